@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <type_traits>
+
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
+
+namespace kerb {
+
+// Base of every concrete component: `class Foo : public Behaviour<Foo>`, with
+//   static constexpr const char* kType = "Foo";
+//   static void describe(Describe<Foo>&);      // optional: fields, operations, contract
+// It detects which callbacks Foo overrides, copies Foo for templates, and gives member-function
+// scheduling: invoke(&Foo::op, 1.0f). Base lets a family share an abstract base (Behaviour<Box, Collider>).
+template <class T, class Base = Component>
+class Behaviour : public Base {
+public:
+    static const ComponentType& staticType() {
+        static const ComponentType t = [] {
+            ComponentType type;
+            type.name = T::kType;
+            if constexpr (std::is_default_constructible_v<T>)
+                type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+                Describe<T> d(type);
+                T::describe(d);
+            }
+            return type;
+        }();
+        return t;
+    }
+    const ComponentType& type() const override { return staticType(); }
+
+    Component::Callbacks callbacks() const override {
+        return {!std::is_same_v<decltype(&T::update), void (Component::*)()>,
+                !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>,
+                !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>};
+    }
+
+    std::unique_ptr<Component> clone() const override {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return std::make_unique<T>(static_cast<const T&>(*this));
+        } else {
+            throw EngineError(std::string(T::kType) + " cannot be copied");
+        }
+    }
+
+    using Component::invoke;
+    using Component::invokeRepeating;
+    void invoke(void (T::*fn)(), float delay) {
+        T* self = static_cast<T*>(this);
+        Component::invoke([self, fn] { (self->*fn)(); }, delay);
+    }
+    void invokeRepeating(void (T::*fn)(), float firstDelay, float interval) {
+        T* self = static_cast<T*>(this);
+        Component::invokeRepeating([self, fn] { (self->*fn)(); }, firstDelay, interval);
+    }
+};
+
+// The class-wide `Instance` pattern: a component stores itself as the one instance of its class, and
+// others read it through Instance(). The handle reads empty once that component is destroyed.
+template <class T>
+class ClassInstance {
+public:
+    static Handle<T> Instance() { return slot(); }
+
+protected:
+    static void storeInstance(T& self) { slot() = Handle<T>(&self); }
+    static bool hasLiveInstance() { return bool(slot()); }
+
+private:
+    static Handle<T>& slot() {
+        static Handle<T> instance;
+        return instance;
+    }
+};
+
+}  // namespace kerb

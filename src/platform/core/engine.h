@@ -1,0 +1,180 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/frame_clock.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scheduler.h"
+
+namespace kerb {
+
+// The scene tree, the frame loop and everything that runs between frames.
+//
+// One frame, in this order (frame(step)):
+//   1. input                      systems' beginFrame()
+//   2. first runs                 start() of components created since the last frame
+//   3. physics steps              0 to 8 fixed steps of 0.02 s of scaled time from an accumulator; each:
+//                                 fixedUpdate() of every component, then the systems' physicsStep(), which
+//                                 steps the world once and dispatches its buffered trigger notices
+//   4. first runs                 of components created during the physics steps
+//   5. per-frame calls            update()
+//   6. scheduler                  due delayed calls, repeating calls and routines, in scaled time
+//   7. late calls                 lateUpdate()
+//   8. render                     systems' render()
+//   9. destruction                objects and components destroyed this frame: onDisable(), onDestroy(),
+//                                 then freed; their handles read empty
+//  10. scene switch               a pending load (at once, or a background load whose frames are over)
+//
+// Every pass walks a snapshot: what is created during a pass joins the next one; what is destroyed
+// during a pass is skipped. Any EngineError or other exception thrown by a callback is caught at the
+// callback, logged once with component, object path and callback, and the frame goes on.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (there is one at a time).
+    static Engine& current();
+
+    // --- objects
+    // A new active object under `parent` (a root of the current scene when null).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // A template: a tree that is never active itself and is copied by instantiate().
+    GameObject& createTemplate(std::string name);
+    GameObject* findTemplate(std::string_view name) const;
+    // Copies `source` (a template or any object) with its components and field values. References that
+    // point inside the copied tree are remapped to the copy; references outside stay.
+    GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& source, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Keep a root object when scenes switch.
+    void keepAcrossLoads(GameObject& root);
+
+    // Active objects only, depth first from the roots in creation order.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view name) const;
+    // By absolute path "/Root/Child".
+    GameObject* findPath(std::string_view path) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (const auto& r : roots_)
+            if (T* t = r->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // Objects created inside a batch get their created callbacks together when the outermost batch ends,
+    // in hierarchy order, so a whole scene or copy is built before any of it runs.
+    class Batch {
+    public:
+        explicit Batch(Engine& e) : engine_(e) { ++engine_.batchDepth_; }
+        ~Batch() { engine_.endBatch(); }
+        Batch(const Batch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    // --- time, random, scheduling
+    FrameClock& clock() { return clock_; }
+    const FrameClock& clock() const { return clock_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- the frame
+    void frame(float unscaledStep);
+
+    // --- scenes by build index
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(int buildIndex, SceneBuilder builder);
+    bool hasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
+    // Switch at the end of this frame.
+    void loadScene(int buildIndex);
+    // Keep running the current scene for a few frames, then switch.
+    void loadSceneAsync(int buildIndex);
+    bool loadPending() const { return pendingScene_ >= 0; }
+    int activeScene() const { return activeScene_; }
+    static constexpr int kBackgroundLoadFrames = 3;
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- systems
+    template <class S>
+    S& addSystem(std::unique_ptr<S> system) {
+        S& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class S>
+    S* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- errors
+    // Runs `fn` as callback `what` of `component`, catching and logging what it throws.
+    void guard(Component& component, const char* what, const std::function<void()>& fn);
+    void reportError(const Component& component, const char* what, const std::string& message);
+    int errorCount() const { return errorCount_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    bool inBatch() const { return batchDepth_ > 0; }
+    void endBatch();
+    void noteForActivation(GameObject& object);
+    void activateComponents(GameObject& object);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void propagateActive(GameObject& object, bool active);
+    void componentEnabledChanged(Component& c);
+    void runStarts();
+    template <class Fn>
+    void runList(std::vector<Component*>& list, const char* what, Fn call);
+    void flushDestroyed();
+    void tearDown(GameObject& object, std::vector<Component*>& dead);
+    void tearDown(Component& c);
+    void switchScene(int buildIndex);
+    GameObject& copyTree(const GameObject& source, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& remap,
+                         std::vector<Component*>& copies);
+    std::unique_ptr<GameObject> detach(GameObject& object);
+
+    FrameClock clock_;
+    Random random_;
+    Scheduler scheduler_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Handle<GameObject>> batchObjects_;
+    int batchDepth_ = 0;
+    std::vector<Handle<GameObject>> destroyObjects_;
+    std::vector<Handle<Component>> destroyComponents_;
+
+    std::map<int, SceneBuilder> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    int pendingFrames_ = 0;
+    bool quitRequested_ = false;
+
+    std::set<std::pair<ObjectId, std::string>> reported_;
+    int errorCount_ = 0;
+};
+
+}  // namespace kerb
