@@ -10,7 +10,7 @@ class Component;
 class GameObject;
 
 // What a field holds. Lists hold elements of the same kinds.
-enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Object, ComponentRef, Asset };
+enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Object, ComponentRef, Asset, Call };
 
 // One scene-set field of a component type: how to find it inside a component.
 // Scalars are reached through `address`; lists through size / resize / element.
@@ -27,6 +27,8 @@ struct FieldInfo {
     std::function<void(Component&, size_t)> resize;
     std::function<void*(Component&, size_t)> element;
 
+    // Object and component references, and the target objects of control calls, are remapped when a
+    // template is copied.
     bool isReference() const { return kind == FieldKind::Object || kind == FieldKind::ComponentRef; }
 };
 

@@ -23,6 +23,16 @@ struct AssetRef {
 // A colour with channels 0..1.
 using Color = glm::vec4;
 
+// One entry of a control's call list (a button's on-click list): an operation of a component on a target
+// object, with an optional integer argument. Resolved by name when the control fires.
+struct ControlCall {
+    Handle<GameObject> target;
+    std::string component;
+    std::string operation;
+    bool hasArgument = false;
+    int argument = 0;
+};
+
 namespace detail {
 template <class V> constexpr FieldKind kindOf();
 template <> constexpr FieldKind kindOf<bool>() { return FieldKind::Bool; }
@@ -32,6 +42,7 @@ template <> constexpr FieldKind kindOf<std::string>() { return FieldKind::String
 template <> constexpr FieldKind kindOf<glm::vec3>() { return FieldKind::Vec3; }
 template <> constexpr FieldKind kindOf<glm::vec4>() { return FieldKind::Color; }
 template <> constexpr FieldKind kindOf<Handle<GameObject>>() { return FieldKind::Object; }
+template <> constexpr FieldKind kindOf<ControlCall>() { return FieldKind::Call; }
 
 template <class V> struct IsComponentHandle : std::false_type {};
 template <class C> struct IsComponentHandle<Handle<C>> : std::bool_constant<!std::is_same_v<C, GameObject>> {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "platform/core/describe.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -96,13 +97,18 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
         auto it = remap.find(h.id);
         if (it != remap.end()) h.id = it->second;
     };
+    auto remapField = [&](FieldKind kind, void* value) {
+        if (kind == FieldKind::Call)
+            remapped(static_cast<ControlCall*>(value)->target);
+        else if (kind == FieldKind::Object || kind == FieldKind::ComponentRef)
+            remapped(*static_cast<HandleBase*>(value));
+    };
     for (Component* c : copies) {
         for (const FieldInfo& f : c->type().fields) {
-            if (!f.isReference()) continue;
             if (f.isList) {
-                for (size_t i = 0, n = f.size(*c); i < n; ++i) remapped(*static_cast<HandleBase*>(f.element(*c, i)));
+                for (size_t i = 0, n = f.size(*c); i < n; ++i) remapField(f.kind, f.element(*c, i));
             } else {
-                remapped(*static_cast<HandleBase*>(f.address(*c)));
+                remapField(f.kind, f.address(*c));
             }
         }
     }
