@@ -9,7 +9,8 @@ target_include_directories(kerb_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 kerb_tests(test_core tests/platform/core DEPS kerb_core)
 kerb_tests(test_store tests/platform/store DEPS kerb_store)
 
-add_executable(kerbside src/app/main.cpp)
+file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+add_executable(kerbside ${app_srcs})
 target_link_libraries(kerbside PRIVATE kerb_core kerb_store)
 
 file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

@@ -1,0 +1,46 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+namespace kerb::app {
+
+ParseResult parseCommandLine(int argc, char** argv) {
+    CLI::App cli{"Kerbside, a city bus driving game"};
+    Options o;
+    bool headless = false, check = false;
+    cli.add_flag("--headless", headless, "run without window or audio, as fast as the machine allows");
+    cli.add_option("--level", o.level, "level to play headless, 1 to 12")->check(CLI::Range(1, 12));
+    cli.add_option("--bus", o.bus, "bus to drive, 0 to 3")->check(CLI::Range(0, 3));
+    cli.add_flag("--autopilot", o.autopilot, "let the autopilot drive");
+    cli.add_option("--seed", o.seed, "seed of the shared random generator");
+    cli.add_option("--data-dir", o.dataDir, "folder of the preference store");
+    cli.add_option("--content", o.contentDir, "content folder (default: the installed content)");
+    cli.add_option("--max-seconds", o.maxSeconds, "stop a headless run after this many simulated seconds")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)")->check(CLI::ExistingFile);
+    cli.add_flag("--check-content", check, "validate all content and list every violation");
+    cli.add_option("--screenshot", o.screenshotFile, "render some frames, save a PNG and quit");
+    cli.add_option("--frames", o.frames, "frames to render before the screenshot")->check(CLI::PositiveNumber);
+    cli.add_flag("--gles", o.gles, "use an OpenGL ES 3.0 context");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return {std::nullopt, code == 0 ? 0 : 2};  // 2: a usage error, as for every other bad input
+    }
+    if (check)
+        o.mode = Options::Mode::CheckContent;
+    else if (!o.screenshotFile.empty())
+        o.mode = Options::Mode::Screenshot;
+    else if (headless && !o.scriptFile.empty())
+        o.mode = Options::Mode::Script;
+    else if (headless)
+        o.mode = Options::Mode::Headless;
+    else if (!o.scriptFile.empty()) {
+        std::fprintf(stderr, "--script runs headless: add --headless\n");
+        return {std::nullopt, 2};
+    }
+    return {o, 0};
+}
+
+}  // namespace kerb::app

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace kerb::app {
+
+// What the player or a test asked for on the command line.
+struct Options {
+    enum class Mode { Window, Headless, Script, CheckContent, Screenshot };
+    Mode mode = Mode::Window;
+    int level = 1;
+    int bus = 0;
+    bool autopilot = false;
+    uint64_t seed = 1;
+    std::string dataDir;      // empty: the per-user data folder
+    std::string contentDir;   // empty: the content/ folder next to the program's sources
+    std::string scriptFile;
+    std::string screenshotFile;
+    int frames = 60;
+    double maxSeconds = 0.0;  // 0: until the level ends
+    bool gles = false;
+};
+
+// Parses argv. On --help or a bad option it prints to stdout/stderr and returns the exit code to use.
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+ParseResult parseCommandLine(int argc, char** argv);
+
+}  // namespace kerb::app
