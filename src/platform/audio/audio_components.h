@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kerb {
+
+class TypeRegistry;
+
+// AudioSource, AudioListener.
+void registerAudioComponents(TypeRegistry& registry);
+
+}  // namespace kerb

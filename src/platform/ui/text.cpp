@@ -1,0 +1,21 @@
+#include "platform/ui/text.h"
+
+#include "platform/ui/ui_color.h"
+
+namespace kerb {
+
+void Text::describe(Describe<Text>& d) {
+    d.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("color", &Text::color_)
+        .contract([](const Text& t, ContractReport& r) {
+            if (t.alignment < UpperLeft || t.alignment > LowerRight)
+                r.violation("Text alignment " + std::to_string(t.alignment) + " is not within 0..8");
+        });
+}
+
+Color Text::color() const { return clampColor(color_); }
+void Text::setColor(Color c) { color_ = clampColor(c); }
+
+}  // namespace kerb

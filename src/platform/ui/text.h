@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "platform/core/behaviour.h"
+
+namespace kerb {
+
+// A text label drawn in its rect. Colour channels are kept within 0..1.
+class Text : public Behaviour<Text> {
+public:
+    static constexpr const char* kType = "Text";
+    static void describe(Describe<Text>& d);
+
+    // Where the text sits in its rect.
+    enum Alignment {
+        UpperLeft = 0, UpperCenter, UpperRight,
+        MiddleLeft, MiddleCenter, MiddleRight,
+        LowerLeft, LowerCenter, LowerRight,
+    };
+
+    std::string text;
+    int fontSize = 14;
+    int alignment = UpperLeft;
+
+    Color color() const;
+    void setColor(Color c);
+
+private:
+    Color color_{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+}  // namespace kerb
