@@ -1,0 +1,107 @@
+#include "platform/links/link_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace kerb {
+namespace {
+
+bool schemeChar(char c, bool first) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (first) return letter;
+    return letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// The scheme of an address in lower case ("HTTPS://x" gives "https"), or empty when the address does not
+// start with one followed by ":".
+std::string schemeOf(std::string_view address) {
+    size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        char c = address[i];
+        if (!schemeChar(c, i == 0)) return {};
+        scheme += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return scheme;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+LinkOpener::LinkOpener(LinkOpenerConfig config) : config_(std::move(config)) {}
+
+// Openers still running are left to finish on their own: waiting here could hold up the game's exit
+// behind a browser that the opener started in the foreground.
+LinkOpener::~LinkOpener() { reapFinished(); }
+
+bool LinkOpener::allowed(std::string_view address) const {
+    std::string scheme = schemeOf(address);
+    if (scheme.empty()) return false;
+    return scheme == "https" || scheme == "mailto" ||
+           (!config_.storeScheme.empty() && scheme == lower(config_.storeScheme));
+}
+
+LinkOpenResult LinkOpener::open(std::string_view address) {
+    reapFinished();
+    if (address.empty()) {
+        Log::line("open: empty address, nothing opened");
+        return LinkOpenResult::Empty;
+    }
+    std::string text(address);
+    if (!allowed(address)) {
+        Log::line("open refused, scheme not allowed: " + text);
+        return LinkOpenResult::Refused;
+    }
+    Log::line("open " + text);
+    if (config_.headless) return LinkOpenResult::Logged;
+    return spawn(text);
+}
+
+LinkOpenResult LinkOpener::spawn(const std::string& address) {
+    std::string program = config_.opener;
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int rc = program.find('/') == std::string::npos
+                 ? posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ)
+                 : posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Log::line("open failed, cannot start the opener " + program + ": " + std::strerror(rc));
+        return LinkOpenResult::Failed;
+    }
+    running_.push_back({pid, address});
+    return LinkOpenResult::Opened;
+}
+
+void LinkOpener::reapFinished() {
+    for (size_t i = 0; i < running_.size();) {
+        int status = 0;
+        pid_t done = waitpid(running_[i].pid, &status, WNOHANG);
+        if (done == 0 || (done < 0 && errno == EINTR)) {
+            ++i;
+            continue;
+        }
+        if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            std::string how = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                                : "signal " + std::to_string(WTERMSIG(status));
+            Log::line("open " + running_[i].address + ": the opener ended with " + how);
+        }
+        running_.erase(running_.begin() + long(i));
+    }
+}
+
+}  // namespace kerb
