@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/content/settings.h"
+
+namespace kerb::game {
+
+// The advertising identifiers of the game's settings, filled when the game starts. The adapters and the
+// native panels take them as the defaults of their identifier fields, so a scene names an identifier only
+// where it differs from the settings (or sets it empty to load nothing of that kind).
+struct AdSettings {
+    static inline Settings::Ads ads;
+};
+
+}  // namespace kerb::game

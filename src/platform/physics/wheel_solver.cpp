@@ -1,0 +1,82 @@
+#include "platform/physics/wheel_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/bullet_math.h"
+
+namespace kerb {
+namespace {
+
+struct Row {
+    btVector3 arm;        // from the centre of mass to the contact
+    btVector3 along, across;
+    float massAlong = 0.0f, massAcross = 0.0f;  // effective masses of the body at the contact
+    float gripAlong = 0.0f, gripAcross = 0.0f;  // impulse limits from the load
+    float drive = 0.0f;                         // drive impulse, already applied
+    float brakeLimit = 0.0f;
+    float gravityAlong = 0.0f, gravityAcross = 0.0f;  // velocity the coming step's gravity adds
+    float brake = 0.0f, side = 0.0f;                  // accumulated impulses
+};
+
+float along(const btRigidBody& body, const btVector3& arm, const btVector3& axis) {
+    return body.getVelocityInLocalPoint(arm).dot(axis);
+}
+
+}  // namespace
+
+void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 up, glm::vec3 gravity,
+                        float step) {
+    const btVector3 btUp = toBt(up);
+    const btVector3 centre = body.getCenterOfMassPosition();
+    std::vector<Row> rows;
+    rows.reserve(wheels.size());
+    for (const WheelContact& w : wheels) {
+        Row r;
+        r.arm = toBt(w.point) - centre;
+        body.applyImpulse(btUp * (w.load * step), r.arm);
+
+        btVector3 n = toBt(w.normal);
+        btVector3 f = toBt(w.forward);
+        f -= n * n.dot(f);
+        if (f.length2() < 1e-8f) continue;  // standing on a wall
+        r.along = f.normalized();
+        r.across = n.cross(r.along).normalized();
+        r.massAlong = 1.0f / body.computeImpulseDenominator(toBt(w.point), r.along);
+        r.massAcross = 1.0f / body.computeImpulseDenominator(toBt(w.point), r.across);
+        r.gripAlong = std::max(0.0f, w.forwardFriction) * w.load * step;
+        r.gripAcross = std::max(0.0f, w.sidewaysFriction) * w.load * step;
+        if (r.gripAlong <= 0.0f || r.gripAcross <= 0.0f) continue;
+        float radius = std::max(0.01f, w.radius);
+        r.drive = std::clamp(w.motorTorque / radius * step, -r.gripAlong, r.gripAlong);
+        body.applyImpulse(r.along * r.drive, r.arm);
+        r.brakeLimit = std::max(0.0f, w.brakeTorque) / radius * step;
+        r.gravityAlong = toBt(gravity).dot(r.along) * step;
+        r.gravityAcross = toBt(gravity).dot(r.across) * step;
+        rows.push_back(r);
+    }
+
+    for (int i = 0; i < kIterations; ++i) {
+        for (Row& r : rows) {
+            if (r.brakeLimit > 0.0f) {
+                // Aim at standing still once the coming step's gravity is added.
+                float lambda = -(along(body, r.arm, r.along) + r.gravityAlong) * r.massAlong;
+                float lo = std::max(-r.brakeLimit, -r.gripAlong - r.drive);
+                float hi = std::min(r.brakeLimit, r.gripAlong - r.drive);
+                float next = std::clamp(r.brake + lambda, std::min(lo, 0.0f), std::max(hi, 0.0f));
+                body.applyImpulse(r.along * (next - r.brake), r.arm);
+                r.brake = next;
+            }
+            float used = (r.drive + r.brake) / r.gripAlong;
+            float limit = r.gripAcross * std::sqrt(std::max(0.0f, 1.0f - used * used));
+            float lambda = -(along(body, r.arm, r.across) + r.gravityAcross) * r.massAcross;
+            float next = std::clamp(r.side + lambda, -limit, limit);
+            body.applyImpulse(r.across * (next - r.side), r.arm);
+            r.side = next;
+        }
+    }
+}
+
+}  // namespace kerb

@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/behaviour.h"
+
+namespace kerb {
+
+// The camera that follows the bus: it keeps behind and above its target, easing after it, and never
+// behind a wall (a ray from the target to the camera pulls it in front of the first solid collider).
+// Three views, cycled by ChangeView (the tunnels call it; so does the "ChangeView" button, C):
+//   Behind  `distance` behind and `height` above, looking at the target;
+//   High    the same from `highDistance` and `highHeight`;
+//   Cab     at `cabOffset` in the target's axes, looking ahead with it.
+//
+// It moves the object named `cameraName` (found once, when set), or its own object. The target is
+// `target`, or the active object tagged "Player" (the spawned bus). While the target's Rigidbody is
+// frozen in place (freeze all), the camera stays where it is put, so a scripted viewpoint (a stop's
+// boarding view) holds until the bus is released. Disabled, it leaves the camera alone.
+class ChaseCamera : public Behaviour<ChaseCamera> {
+public:
+    static constexpr const char* kType = "ChaseCamera";
+    static void describe(Describe<ChaseCamera>& d);
+
+    enum View { Behind = 0, High = 1, Cab = 2, ViewCount = 3 };
+
+    Handle<GameObject> target;
+    std::string cameraName;
+    int view = Behind;
+    float distance = 13.0f;
+    float height = 5.0f;
+    float lookHeight = 2.0f;
+    float highDistance = 22.0f;
+    float highHeight = 14.0f;
+    glm::vec3 cabOffset{-0.6f, 2.6f, 5.0f};
+    float positionSharpness = 5.0f;  // per second: how quickly the camera closes on its place
+    float rotationSharpness = 3.0f;  // per second: how quickly it swings round behind the target
+    float wallMargin = 0.4f;
+    bool holdWhileTargetFrozen = true;
+
+    void ChangeView();
+    // The object it moves and the object it follows, or null.
+    GameObject* camera();
+    GameObject* followed();
+
+    void onEnable() override { snap_ = true; }
+    void lateUpdate() override;
+
+private:
+    Handle<GameObject> camera_;
+    Handle<GameObject> player_;  // the "Player" found last, looked for again once it is gone
+    float yaw_ = 0.0f;
+    bool snap_ = true;
+};
+
+}  // namespace kerb

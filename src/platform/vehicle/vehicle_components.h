@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kerb {
+
+class TypeRegistry;
+
+// BusController, ChaseCamera, GearButton, DrivingControls.
+void registerVehicleComponents(TypeRegistry& registry);
+
+}  // namespace kerb

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace kerb::test {
+namespace {
+
+using Rays = PhysicsTest;
+
+TEST_F(Rays, ARayHitsTheFirstSolidColliderAndIgnoresTriggers) {
+    box("Sensor", {0, 0, 5}, {4, 4, 1}, true);
+    GameObject& wall = box("Wall", {0, 0, 10}, {4, 4, 1});
+    wall.setTag("2ndCollider");
+    box("FarWall", {0, 0, 20}, {4, 4, 1});
+    std::optional<RayHit> hit = world.raycast({0, 0, 0}, {0, 0, 2}, 50.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &wall);
+    EXPECT_EQ(hit->collider.get(), wall.getComponent<BoxCollider>());
+    EXPECT_EQ(hit->tag, "2ndCollider");
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+}
+
+TEST_F(Rays, NothingBeyondTheDistanceAndNothingForAZeroDirection) {
+    box("Wall", {0, 0, 10}, {4, 4, 1});
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 9.0f));
+    EXPECT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 9.6f));
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 50.0f));
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, -1.0f));
+}
+
+TEST_F(Rays, ARayNamesTheColliderOfABodyItHits) {
+    GameObject& bus = engine.createObject("Bus");
+    bus.setTag("Player");
+    auto& rb = bus.addComponent<Rigidbody>();
+    rb.useGravity = false;
+    GameObject& body = engine.createObject("Body", &bus);
+    body.setTag("PlayerBody");
+    body.addComponent<BoxCollider>().size = {2, 2, 10};
+    GameObject& mirror = engine.createObject("Mirror", &bus);
+    mirror.transform().setLocalPosition({1.5f, 0, 4});
+    mirror.addComponent<BoxCollider>().size = {1, 0.5f, 0.5f};
+
+    std::optional<RayHit> side = world.raycast({20, 0, 0}, {-1, 0, 0}, 25.0f);
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->tag, "PlayerBody");
+    EXPECT_NEAR(side->distance, 19.0f, 1e-3f);
+    std::optional<RayHit> front = world.raycast({20, 0, 4}, {-1, 0, 0}, 25.0f);
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->object.get(), &mirror);
+    EXPECT_FALSE(world.raycast({20, 0, 0}, {-1, 0, 0}, 25.0f, LayerMatrix::kAllLayers, &rb));
+}
+
+TEST_F(Rays, LayerMasksChooseWhatARaySees) {
+    box("Near", {0, 0, 5}, {4, 4, 1}).setLayer(2);
+    GameObject& far = box("Far", {0, 0, 10}, {4, 4, 1});
+    std::optional<RayHit> hit = world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f, ~(1u << 2));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &far);
+}
+
+TEST_F(Rays, DisabledCollidersAreNotHit) {
+    GameObject& wall = box("Wall", {0, 0, 10}, {4, 4, 1});
+    wall.setActive(false);
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f));
+    wall.setActive(true);
+    EXPECT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f));
+}
+
+}  // namespace
+}  // namespace kerb::test

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "platform/vehicle/chase_camera.h"
+#include "vehicle_fixture.h"
+
+namespace kerb::test {
+namespace {
+
+class Camera : public VehicleTest {
+protected:
+    Camera() {
+        GameObject& rig = engine.createObject("Main Camera");
+        chase = &rig.addComponent<ChaseCamera>();
+    }
+    Transform& cam() { return chase->gameObject().transform(); }
+    ChaseCamera* chase;
+};
+
+TEST_F(Camera, ItFollowsTheSpawnedBusFromBehindAndAbove) {
+    BusController& bus = spawnBus();
+    cruise(bus, 30.0f, 0.3f, 300);
+    const Transform& t = bus.transform();
+    glm::vec3 offset = cam().position() - t.position();
+    EXPECT_LT(glm::dot(offset, t.forward()), -8.0f);
+    EXPECT_NEAR(offset.y, chase->height, 1.0f);
+    glm::vec3 look = cam().forward();
+    EXPECT_GT(glm::dot(look, glm::normalize(t.position() + glm::vec3(0, chase->lookHeight, 0) - cam().position())), 0.999f);
+}
+
+TEST_F(Camera, ItEasesAfterTheBusRatherThanJumping) {
+    BusController& bus = spawnBus();
+    glm::vec3 before = cam().position();
+    bus.transform().translate({0, 0, 10});  // the bus is moved at once
+    frames(1);
+    float moved = glm::length(cam().position() - before);
+    EXPECT_GT(moved, 0.1f);
+    EXPECT_LT(moved, 5.0f);
+}
+
+TEST_F(Camera, ChangeViewCyclesBehindHighAndCab) {
+    BusController& bus = spawnBus();
+    const Transform& t = bus.transform();
+    EXPECT_EQ(chase->view, ChaseCamera::Behind);
+    chase->ChangeView();
+    frames(1);
+    EXPECT_EQ(chase->view, ChaseCamera::High);
+    EXPECT_NEAR(cam().position().y - t.position().y, chase->highHeight, 0.5f);
+    chase->ChangeView();
+    frames(1);
+    EXPECT_EQ(chase->view, ChaseCamera::Cab);
+    EXPECT_NEAR(glm::length(cam().position() - (t.position() + t.rotation() * chase->cabOffset)), 0.0f, 1e-3f);
+    EXPECT_GT(glm::dot(cam().forward(), t.forward()), 0.999f);
+    input.keyDown(Key::C);  // the ChangeView button
+    frames(1);
+    EXPECT_EQ(chase->view, ChaseCamera::Behind);
+}
+
+TEST_F(Camera, AWallBetweenTheBusAndTheCameraPullsItIn) {
+    BusController& bus = spawnBus();
+    GameObject& wall = engine.createObject("Building");
+    wall.transform().setPosition({0, 5, -7});
+    wall.addComponent<BoxCollider>().size = {30, 10, 1};
+    frames(60);
+    EXPECT_GT(cam().position().z, -6.5f + 0.0f);  // in front of the wall's near face
+    EXPECT_LT(cam().position().z, bus.transform().position().z);
+}
+
+TEST_F(Camera, DisabledOrWithTheBusFrozenItLeavesTheCameraWhereItIs) {
+    BusController& bus = spawnBus();
+    chase->setEnabled(false);
+    cam().setPosition({50, 50, 50});
+    cruise(bus, 20.0f, 0.0f, 100);
+    EXPECT_EQ(cam().position(), glm::vec3(50, 50, 50));
+
+    chase->setEnabled(true);
+    frames(1);
+    bus.gameObject().getComponent<Rigidbody>()->constraints = Rigidbody::FreezeAll;
+    GameObject& view = *bus.gameObject().findChild("camPos1");
+    cam().setPositionAndRotation(view.transform().position(), view.transform().rotation());
+    frames(30);
+    EXPECT_EQ(cam().position(), view.transform().position());
+}
+
+TEST_F(Camera, ItCanMoveACameraObjectFoundByName) {
+    GameObject& other = engine.createObject("Eye");
+    chase->cameraName = "Eye";
+    spawnBus();
+    EXPECT_LT(other.transform().position().z, -5.0f);
+    EXPECT_EQ(chase->camera(), &other);
+}
+
+}  // namespace
+}  // namespace kerb::test
