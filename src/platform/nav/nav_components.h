@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kerb {
+
+class TypeRegistry;
+
+// NavSurface, NavAgent.
+void registerNavComponents(TypeRegistry& registry);
+
+}  // namespace kerb
