@@ -32,7 +32,7 @@ void Component::invokeRepeating(std::function<void()> fn, float firstDelay, floa
 }
 
 void Component::startRoutine(Routine routine) {
-    engine().scheduler().start(*this, std::move(routine), engine().clock().time());
+    engine().scheduler().start(*this, std::move(routine), engine().clock().time(), engine().clock().frameCount());
 }
 
 }  // namespace kerb

@@ -307,7 +307,7 @@ void Engine::frame(float unscaledStep) {
     }
     runStarts();
     runList(updaters_, "per frame", [](Component& c) { c.update(); });
-    scheduler_.runDue(clock_.time(), [this](Component& c, const char* what, const std::function<void()>& fn) {
+    scheduler_.runDue(clock_.time(), clock_.frameCount(), [this](Component& c, const char* what, const std::function<void()>& fn) {
         guard(c, what, fn);
     });
     runList(lateUpdaters_, "late", [](Component& c) { c.lateUpdate(); });

@@ -23,22 +23,23 @@ void Scheduler::invokeRepeating(Component& owner, std::function<void()> fn, doub
         {Handle<Component>(&owner), std::move(fn), now + std::max(0.0f, firstDelay), std::max(0.0f, interval), nextOrder_++});
 }
 
-void Scheduler::start(Component& owner, Routine routine, double now) {
-    Waiting w{Handle<Component>(&owner), std::move(routine), now, false, nextOrder_++};
+void Scheduler::start(Component& owner, Routine routine, double now, long frame) {
+    Waiting w{Handle<Component>(&owner), std::move(routine), now, false, frame, nextOrder_++};
     w.routine.resume();
     if (!w.routine.done()) {
-        suspendOrFinish(w, now);
+        suspendOrFinish(w, now, frame);
         routines_.push_back(std::move(w));
     }
 }
 
-void Scheduler::suspendOrFinish(Waiting& w, double now) {
+void Scheduler::suspendOrFinish(Waiting& w, double now, long frame) {
     auto& p = w.routine.promise();
+    w.frame = frame;
     w.waitFrame = p.wait != Routine::promise_type::Wait::Seconds;
     w.wakeAt = now + std::max(0.0f, p.seconds);
 }
 
-void Scheduler::runDue(double now, const Guard& call) {
+void Scheduler::runDue(double now, long frame, const Guard& call) {
     // Take the due entries out first: what is scheduled while they run waits for the next frame.
     auto isDue = [now](double at) { return at <= now + 1e-9; };
     auto firstDue = std::stable_partition(timers_.begin(), timers_.end(), [&](const Timer& t) { return !isDue(t.due); });
@@ -61,14 +62,14 @@ void Scheduler::runDue(double now, const Guard& call) {
     }
 
     auto firstReady = std::stable_partition(routines_.begin(), routines_.end(),
-                                            [&](const Waiting& w) { return !(w.waitFrame || isDue(w.wakeAt)); });
+                                            [&](const Waiting& w) { return !(w.waitFrame ? frame > w.frame : isDue(w.wakeAt)); });
     std::vector<Waiting> ready(std::make_move_iterator(firstReady), std::make_move_iterator(routines_.end()));
     routines_.erase(firstReady, routines_.end());
     for (Waiting& w : ready) {
         if (!alive(w.owner)) continue;
         call(*w.owner, "routine", [&] { w.routine.resume(); });
         if (!w.routine.done() && alive(w.owner)) {
-            suspendOrFinish(w, now);
+            suspendOrFinish(w, now, frame);
             routines_.push_back(std::move(w));
         }
     }

@@ -16,12 +16,12 @@ class Scheduler {
 public:
     void invoke(Component& owner, std::function<void()> fn, double now, float delay);
     void invokeRepeating(Component& owner, std::function<void()> fn, double now, float firstDelay, float interval);
-    void start(Component& owner, Routine routine, double now);
+    void start(Component& owner, Routine routine, double now, long frame);
 
     // Runs what is due at scaled time `now`, in due order; entries added meanwhile wait for the next
     // frame. `call` wraps each step so that the frame loop can catch and log errors per callback.
     using Guard = std::function<void(Component&, const char* what, const std::function<void()>&)>;
-    void runDue(double now, const Guard& call);
+    void runDue(double now, long frame, const Guard& call);
 
     // Ends everything that belongs to `owner`.
     void cancel(const Component& owner);
@@ -40,9 +40,10 @@ private:
         Routine routine;
         double wakeAt;  // scaled time; ignored while waiting for a frame
         bool waitFrame;
+        long frame;  // the frame it suspended in: a frame wait ends in a later one
         uint64_t order;
     };
-    void suspendOrFinish(Waiting& w, double now);
+    void suspendOrFinish(Waiting& w, double now, long frame);
 
     std::vector<Timer> timers_;
     std::vector<Waiting> routines_;

@@ -67,6 +67,23 @@ TEST_F(Scheduling, WaitingOneFrameAdvancesEvenAtTimeScaleZero) {
     EXPECT_EQ(timed.frameSteps, 6);
 }
 
+struct Starter : Behaviour<Starter> {
+    static constexpr const char* kType = "Starter";
+    Timed* timed = nullptr;
+    void update() override {
+        if (timed) timed->startRoutine(timed->frameRoutine());
+        timed = nullptr;
+    }
+};
+
+TEST_F(Scheduling, AFrameWaitStartedDuringAFrameEndsInTheNextFrame) {
+    engine.createObject("s").addComponent<Starter>().timed = &timed;
+    frames(1);
+    EXPECT_EQ(timed.frameSteps, 1) << "started in this frame's per-frame pass; the wait ends next frame";
+    frames(1);
+    EXPECT_EQ(timed.frameSteps, 2);
+}
+
 TEST_F(Scheduling, CallsSurviveDisablingButEndWithDeactivationOrDestruction) {
     timed.invokeRepeating(&Timed::tick, 0.0f, 0.1f);
     timed.setEnabled(false);

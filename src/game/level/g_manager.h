@@ -1,0 +1,155 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/settings.h"
+#include "platform/core/behaviour.h"
+
+namespace kerb {
+class AudioSource;
+class Camera;
+class Rigidbody;
+class Text;
+}  // namespace kerb
+
+namespace kerb::game {
+
+class AdManager;
+
+// The level controller of the gameplay scene. It starts the level the menu chose (spawns the chosen bus,
+// applies control mode and sound, sets the level's time limit and intro text, freezes time behind the
+// objectives panel), runs the clock and the radio, watches for time-out, completion and failure, and owns
+// the pause, restart and main-menu controls and the results: reward, unlocking, rating and feedback.
+// It is the level's shared state: stops, passengers and course triggers read and write its flags and
+// its class-wide `car`.
+class G_manager : public Behaviour<G_manager>, public ClassInstance<G_manager> {
+public:
+    static constexpr const char* kType = "G_manager";
+    static void describe(Describe<G_manager>& d);
+
+    // ---- class-wide: these survive scene loads
+    // The player's bus of the running level.
+    static inline Handle<GameObject> car;
+    // Control mode chosen in the menu. Only ever raised, so several can be set; see the level start.
+    static inline bool isSteering = false;
+    static inline bool isButtons = false;
+    static inline bool isTilt = false;
+
+    // Outgoing addresses and the feedback e-mail, from the settings when the game starts
+    // (useGameLevelSettings). Without settings the links are empty and open nothing.
+    static inline Settings::Links links;
+    static inline Settings::Feedback feedback{
+        "", "FEEDBACK/SUGGESTION",
+        "Please Enter your message here\n\n\n\n________\n\nPlease Do Not Modify This\n\nModel: {model}\n\nOS: {os}"
+        "\n\n________"};
+
+    // The rigid body of `car`, which stops freeze while a passenger boards.
+    static Rigidbody& carBody();
+
+    // Levels completed in this run of the application; every second one offers the rate-us panel.
+    static int completionsThisRun() { return levelCount; }
+
+    // ---- level state
+    bool isAnimation = false;  // a passenger is boarding
+    bool isDropOnce = false;
+    bool isDropAnim = false;
+    bool iscallonce = false;   // the completion reward is still to be paid
+    bool isComplete = false;   // the goal is reached (finish point, SetComplete)
+    bool isLevelFailed = false;  // a failure is signalled (water)
+
+    // ---- scene fields
+    int coins = 0;
+    float set_time = 0.0f;  // remaining seconds
+    Handle<Text> timer;
+    Handle<Text> d_coins;
+    Handle<GameObject> levelfailed_panel;
+    Handle<GameObject> levelpause_panel;
+    Handle<GameObject> levelcomplete_panel;
+    Handle<GameObject> gamePlay;
+    Handle<GameObject> controlSelection;
+    Handle<GameObject> rateUsPanel;
+    Handle<GameObject> levelCompleteSound;
+    Handle<GameObject> levelFailSound;
+    std::vector<Handle<GameObject>> cars;        // bus templates by bus number
+    std::vector<Handle<GameObject>> levels;      // level n at index n - 1
+    std::vector<Handle<GameObject>> charactors;  // boarding-passenger templates
+    Handle<GameObject> chase_cam;
+    Handle<GameObject> loading_bar;
+    Handle<Camera> miniMap;
+    Handle<AudioSource> BtnSound;
+    Handle<Text> introText;
+    Handle<GameObject> gearbtn;
+    Handle<GameObject> objectives;
+    std::vector<Handle<AudioSource>> radioMessage;
+    std::vector<Handle<GameObject>> stars;
+    bool isadshow = false;  // the one result advertisement of this level is still to come
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Clock and radio (repeating calls).
+    void TimeCalculation();
+    void PlayRadioMessage();
+
+    // Controls of the level.
+    void SkipObjectives();
+    void Control_options(int option);
+    void Pause();
+    void Resume();
+    void Restart();
+    void Mainmenu();
+    void AdLink2();
+    void AdLink3();
+    void AdLink4();
+
+    // Results.
+    void Levelcomplete();
+    void levelcompleted();
+    void L_unlock();
+    void LevelFailed();
+    void destroyvehicle();
+    void StopSound();
+    void Nextclick();
+    void rateus();
+    void RateOptions(int opt);
+    void RateUs();
+    void SendEmail();
+    void DisappearRateus();
+    void Notnow();
+    Routine stopcar();
+
+    // Percent-encoding for the feedback e-mail, with spaces as "%20".
+    static std::string MyEscapeURL(std::string_view url);
+
+    // The completion sequence has begun: from then on the level can no longer fail.
+    bool completionBegun() const { return isCompleting; }
+
+private:
+    static AdManager* ads();
+    void openAddress(const std::string& address) const;
+    void openPromoPage(size_t index) const;
+    void playClick();
+    void applyLevelTable();
+    void spawnBus();
+    void freezeBus();
+    void setChaseCameraEnabled(bool enabled);
+    void setSteering(bool wheel, bool tilt);
+    void pauseVolumeRule();
+    void playVolumeRule();
+
+    static inline int levelCount = 0;
+
+    bool islevel_failed = false;
+    Handle<GameObject> InstantiatePoint;
+    bool isTimeFinish = false;
+    bool isCompleteOnce = false;
+    int minutes = 0;
+    int seconds = 0;
+    bool israte = false;
+    bool isPlaying = false;
+    bool isCompleting = false;
+};
+
+}  // namespace kerb::game

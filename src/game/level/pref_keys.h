@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kerb::game {
+
+// Every key of the preference store that the game reads or writes. All values are 32-bit integers; a
+// key never written reads 0. Marker keys are only tested for presence and are always written as 1.
+namespace PrefKeys {
+
+// Progress and purchases.
+inline constexpr std::string_view Cash = "Cash";                        // the player's balance
+inline constexpr std::string_view LockLevel = "LockLevel";              // last level completed for the first time, 0..12
+inline constexpr std::string_view LevelLoad = "LevelLoad";              // the level chosen in the level list, 1..12
+inline constexpr std::string_view SelectedVehicle = "SelectedVehicle";  // the chosen bus, 0..3
+inline constexpr std::string_view Score = "Score";                      // written 0 when a level starts
+
+// First-run state and rating.
+inline constexpr std::string_view FirstTime = "FirstTime";        // marker: the menu has started before
+inline constexpr std::string_view claimcar = "claimcar";          // 1: the starting cash was claimed
+inline constexpr std::string_view get_claim = "get_claim";        // 1, written with "claimcar"
+inline constexpr std::string_view ratenow = "ratenow";            // 1: rated or feedback sent; no more rate-us offers
+inline constexpr std::string_view RateCarFirst = "RateCarFirst";  // marker: the in-level rating has acted once
+
+// Sound settings of the menu and the level flow: 0 = on, 1 = off.
+inline constexpr std::string_view Sound = "Sound";
+inline constexpr std::string_view Music = "Music";
+// Sound settings of the sound manager: 1 = on, 0 = off.
+inline constexpr std::string_view SFX = "SFX";
+inline constexpr std::string_view BackgroundSound = "BackgroundSound";
+
+inline constexpr int kLevels = 12;
+
+// First-completion markers, index n - 1 for level n.
+inline constexpr std::array<std::string_view, kLevels> FirstCompletion = {
+    "oneFirstTime",   "secondFirstTime", "thirdFirstTime",   "forthFirstTime", "fifthFirstTime", "sixthFirstTime",
+    "seventhFirstTime", "eightFirstTime", "ninthFirstTime", "tenthFirstTime", "11FirstTime",    "12FirstTime",
+};
+
+// "Vehicle 1" .. "Vehicle 3": 1 once that bus is bought. Bus 0 has no key; it is always owned.
+inline std::string Vehicle(int bus) { return "Vehicle " + std::to_string(bus); }
+
+}  // namespace PrefKeys
+}  // namespace kerb::game

@@ -1,0 +1,18 @@
+#include "game/menu/menu_components.h"
+
+#include "game/menu/menumanager.h"
+#include "game/menu/my_audio_settings.h"
+#include "game/menu/play_sound.h"
+#include "game/menu/scrollbar_incrementer.h"
+#include "platform/core/type_registry.h"
+
+namespace kerb::game {
+
+void registerMenuComponents(TypeRegistry& registry) {
+    registry.add<Menumanager>();
+    registry.add<ScrollbarIncrementer>();
+    registry.add<MyAudioSettings>();
+    registry.add<PlaySound>();
+}
+
+}  // namespace kerb::game

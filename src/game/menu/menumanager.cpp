@@ -1,0 +1,551 @@
+#include "game/menu/menumanager.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "game/ads/ad_manager.h"
+#include "game/level/g_manager.h"
+#include "game/level/pref_keys.h"
+#include "game/menu/preferences.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input_system.h"
+#include "platform/links/link_opener.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace kerb::game {
+namespace {
+
+constexpr int kBuses = 4;
+// Levels 2 to 12 each have a lock overlay; level 1 is always open.
+constexpr size_t kLockOverlays = 11;
+constexpr int kLevels = PrefKeys::kLevels;
+constexpr int kGameplayScene = 1;
+constexpr float kMessageSeconds = 3.0f;
+constexpr float kClaimPanelSeconds = 1.0f;
+constexpr int kStartingCash = 100;
+
+struct BusStats {
+    float speed, handling, acceleration;
+};
+constexpr std::array<BusStats, kBuses> kBusStats{{
+    {0.5f, 0.6f, 0.4f},
+    {0.65f, 0.55f, 0.7f},
+    {0.75f, 0.8f, 0.75f},
+    {0.85f, 0.8f, 0.85f},
+}};
+
+void setActive(const Handle<GameObject>& object, bool active) { object->setActive(active); }
+
+// Entry `index` of a list of scene objects; a list shorter than the scene contract asks for is reported
+// instead of being read past its end.
+GameObject& entry(const std::vector<Handle<GameObject>>& list, size_t index, const char* field) {
+    if (index >= list.size())
+        throw EngineError(std::string(field) + " has no entry " + std::to_string(index) + " (it has " +
+                          std::to_string(list.size()) + ")");
+    return *list[index];
+}
+
+// Shows `on` (entry 0) or `off` (entry 1) of a two-entry indicator.
+void showIndicator(const std::vector<Handle<GameObject>>& indicator, bool on, const char* field) {
+    entry(indicator, 1, field).setActive(!on);
+    entry(indicator, 0, field).setActive(on);
+}
+
+std::optional<int> parseDecimal(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Cash minus a price, held within the range of an int rather than wrapping.
+int saturatingSubtract(int cash, int price) {
+    int64_t rest = int64_t{cash} - price;
+    return int(std::clamp<int64_t>(rest, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void askAds(void (AdManager::*request)()) {
+    // The orchestrator survives scene loads once created; without one there are no ads to ask for.
+    if (AdManager* ads = AdManager::Instance().get()) (ads->*request)();
+}
+
+}  // namespace
+
+void Menumanager::describe(Describe<Menumanager>& d) {
+    d.field("musicSource", &Menumanager::musicSource)
+        .field("mainmenu", &Menumanager::mainmenu)
+        .field("planeSelection", &Menumanager::planeSelection)
+        .field("planemodel", &Menumanager::planemodel)
+        .field("levelSelection", &Menumanager::levelSelection)
+        .field("SettingsPanel", &Menumanager::SettingsPanel)
+        .field("QuitOptions", &Menumanager::QuitOptions)
+        .field("Claim_panel", &Menumanager::Claim_panel)
+        .field("Loading", &Menumanager::Loading)
+        .field("clickSource", &Menumanager::clickSource)
+        .field("LockLevels", &Menumanager::LockLevels)
+        .field("planes", &Menumanager::planes)
+        .field("soundOnOff", &Menumanager::soundOnOff)
+        .field("musicOnOff", &Menumanager::musicOnOff)
+        .field("vehiclePrices", &Menumanager::vehiclePrices)
+        .field("buyButton", &Menumanager::buyButton)
+        .field("displayMessageText", &Menumanager::displayMessageText)
+        .field("displayCashText", &Menumanager::displayCashText)
+        .field("Handling", &Menumanager::Handling)
+        .field("Speed", &Menumanager::Speed)
+        .field("Acceleration", &Menumanager::Acceleration)
+        .field("vehiclePricePlaceHolder", &Menumanager::vehiclePricePlaceHolder)
+        .field("cashPlaceHolder", &Menumanager::cashPlaceHolder)
+        .field("claimsound", &Menumanager::claimsound)
+        .field("isnext", &Menumanager::isnext)
+        .field("ismenu", &Menumanager::ismenu)
+        .field("BtnSound", &Menumanager::BtnSound)
+        .field("bundleID", &Menumanager::bundleID)
+        .op("fornextbutton", &Menumanager::fornextbutton)
+        .op("formenubutton", &Menumanager::formenubutton)
+        .op("updateVehicleStats", &Menumanager::updateVehicleStats)
+        .op("updateCashOptions", &Menumanager::updateCashOptions)
+        .op("planeselection", &Menumanager::planeselection)
+        .op("buyVehicle", &Menumanager::buyVehicle)
+        .op("Play", &Menumanager::Play)
+        .op("UnLockingLevels", &Menumanager::UnLockingLevels)
+        .op("EndMessage", &Menumanager::EndMessage)
+        .op("disappearMessage", &Menumanager::disappearMessage)
+        .op("LessCashMsg", &Menumanager::LessCashMsg)
+        .op("claim_car", &Menumanager::claim_car)
+        .op("Disappear_claimpanel", &Menumanager::Disappear_claimpanel)
+        .op("Notnow", &Menumanager::Notnow)
+        .op("Setting", &Menumanager::Setting)
+        .op("BackSettings", &Menumanager::BackSettings)
+        .op("BackLevel", &Menumanager::BackLevel)
+        .op("BackToSelection", &Menumanager::BackToSelection)
+        .op("Exit", &Menumanager::Exit)
+        .op("Yes", &Menumanager::Yes)
+        .op("No", &Menumanager::No)
+        .op("Steering", &Menumanager::Steering)
+        .op("Tilt", &Menumanager::Tilt)
+        .op("Manual", &Menumanager::Manual)
+        .op("switchSoundStatus", &Menumanager::switchSoundStatus)
+        .op("switchMusicStatus", &Menumanager::switchMusicStatus)
+        .op("levelselection", &Menumanager::levelselection)
+        .op("DeleyMethod", &Menumanager::DeleyMethod)
+        .op("buttonClick", &Menumanager::buttonClick)
+        .op("privicy", &Menumanager::privicy)
+        .op("AdLink1", &Menumanager::AdLink1)
+        .op("AdLink2", &Menumanager::AdLink2)
+        .op("Share", &Menumanager::Share)
+        .op("MoreApps", &Menumanager::MoreApps)
+        .op("Rateus", &Menumanager::Rateus)
+        .contract([](const Menumanager& m, ContractReport& report) {
+            auto required = [&](bool set, const char* field) {
+                if (!set) report.violation(std::string(field) + " is not set");
+            };
+            required(bool(m.musicSource), "musicSource");
+            required(bool(m.mainmenu), "mainmenu");
+            required(bool(m.planeSelection), "planeSelection");
+            required(bool(m.planemodel), "planemodel");
+            required(bool(m.levelSelection), "levelSelection");
+            required(bool(m.SettingsPanel), "SettingsPanel");
+            required(bool(m.QuitOptions), "QuitOptions");
+            required(bool(m.Claim_panel), "Claim_panel");
+            required(bool(m.Loading), "Loading");
+            required(bool(m.buyButton), "buyButton");
+            required(bool(m.displayMessageText), "displayMessageText");
+            required(bool(m.displayCashText), "displayCashText");
+            required(bool(m.Handling), "Handling");
+            required(bool(m.Speed), "Speed");
+            required(bool(m.Acceleration), "Acceleration");
+            required(bool(m.vehiclePricePlaceHolder), "vehiclePricePlaceHolder");
+            required(bool(m.cashPlaceHolder), "cashPlaceHolder");
+            required(bool(m.claimsound), "claimsound");
+            required(bool(m.BtnSound), "BtnSound");
+            auto list = [&](const std::vector<Handle<GameObject>>& l, const char* field, size_t least, bool exact) {
+                if (exact ? l.size() != least : l.size() < least)
+                    report.violation(std::string(field) + " needs " + (exact ? "" : "at least ") + std::to_string(least) +
+                                     " entries, has " + std::to_string(l.size()));
+                for (size_t i = 0; i < l.size(); ++i)
+                    if (!l[i]) report.violation(std::string(field) + " entry " + std::to_string(i) + " is not set");
+            };
+            list(m.LockLevels, "LockLevels", kLockOverlays, false);
+            list(m.planes, "planes", kBuses, true);
+            list(m.soundOnOff, "soundOnOff", 2, true);
+            list(m.musicOnOff, "musicOnOff", 2, true);
+            // The carousel only hides the bus it leaves and shows the one it enters, and starts at bus 0.
+            for (size_t i = 0; i < m.planes.size(); ++i)
+                if (GameObject* bus = m.planes[i].get(); bus && bus->activeSelf() != (i == 0))
+                    report.violation("planes entry " + std::to_string(i) + (i == 0 ? " must be shown" : " must be hidden"));
+            if (m.vehiclePrices.size() != size_t(kBuses))
+                report.violation("vehiclePrices needs " + std::to_string(kBuses) + " entries, has " +
+                                 std::to_string(m.vehiclePrices.size()));
+            for (size_t i = 0; i < m.vehiclePrices.size(); ++i)
+                if (!parseDecimal(m.vehiclePrices[i]))
+                    report.violation("vehiclePrices entry " + std::to_string(i) + " is not a decimal integer: \"" +
+                                     m.vehiclePrices[i] + "\"");
+        });
+}
+
+// ---------------------------------------------------------------- start and frame
+
+void Menumanager::start() {
+    askAds(&AdManager::Google_Hide_Banner);
+    isnext = true;
+    ismenu = true;
+    PreferenceStore& store = preferences(engine());
+    if (store.readInt(PrefKeys::claimcar) == 1) {
+        setActive(Claim_panel, false);
+        setActive(mainmenu, true);
+    } else {
+        setActive(Claim_panel, true);
+    }
+    AudioSystem::setListenerPaused(false);
+    if (store.hasKey(PrefKeys::FirstTime)) {
+        if (store.readInt(PrefKeys::Music) == OFF) {
+            musicSource->setEnabled(false);
+            musicStatus = OFF;
+            showIndicator(musicOnOff, false, "musicOnOff");
+        }
+        // Sound off silences the menu music too, whatever "Music" holds.
+        if (store.readInt(PrefKeys::Sound) == OFF) {
+            musicSource->setEnabled(false);
+            soundStatus = OFF;
+            showIndicator(soundOnOff, false, "soundOnOff");
+        }
+    } else {
+        store.writeInt(PrefKeys::FirstTime, 1);
+        store.writeInt(PrefKeys::Sound, ON);
+        store.writeInt(PrefKeys::Music, ON);
+        soundStatus = ON;
+        musicStatus = ON;
+    }
+    if (isLevelSelection) Play();
+    UnLockingLevels();
+    engine().clock().setTimeScale(1.0f);
+    setActive(Loading, false);
+}
+
+void Menumanager::update() {
+    // Escape (the phone's back key) on the main menu asks whether to quit. A run without input has none.
+    const auto* input = engine().system<InputSystem>();
+    if (input && input->escapePressed() && mainmenu->activeInHierarchy()) {
+        setActive(mainmenu, false);
+        setActive(QuitOptions, true);
+    }
+    if (next) fornextbutton();
+    if (main) formenubutton();
+}
+
+void Menumanager::fornextbutton() {
+    if (!isnext) return;
+    setActive(planeSelection, true);
+    setActive(planemodel, true);
+    setActive(mainmenu, false);
+    setActive(levelSelection, false);
+    refreshGarage();
+    next = false;
+    isnext = false;
+}
+
+void Menumanager::formenubutton() {
+    if (!ismenu) return;
+    setActive(planeSelection, false);
+    setActive(planemodel, false);
+    setActive(mainmenu, true);
+    setActive(levelSelection, false);
+    refreshGarage();
+    main = false;
+    ismenu = false;
+}
+
+// ---------------------------------------------------------------- garage
+
+void Menumanager::updateVehicleStats(int veh) {
+    if (veh < 0 || veh >= kBuses) return;
+    const BusStats& stats = kBusStats[size_t(veh)];
+    Speed->setFillAmount(stats.speed);
+    Handling->setFillAmount(stats.handling);
+    Acceleration->setFillAmount(stats.acceleration);
+}
+
+void Menumanager::updateCashOptions(int veh) {
+    if (veh < 0 || size_t(veh) >= vehiclePrices.size())
+        throw EngineError("vehiclePrices has no price for bus " + std::to_string(veh));
+    PreferenceStore& store = preferences(engine());
+    vehiclePricePlaceHolder->text = vehiclePrices[size_t(veh)];
+    cashPlaceHolder->text = std::to_string(store.readInt(PrefKeys::Cash));
+    setActive(buyButton, store.readInt(PrefKeys::Vehicle(veh)) == 0 && vehicleCounter != 0);
+}
+
+void Menumanager::planeselection(int option) {
+    click();
+    PreferenceStore& store = preferences(engine());
+    switch (option) {
+    case 0:
+    case 1: {
+        setActive(displayMessageText, false);
+        setActive(planemodel, true);
+        int shown = option == 0 ? (vehicleCounter == 0 ? kBuses - 1 : vehicleCounter - 1)
+                                : (vehicleCounter == kBuses - 1 ? 0 : vehicleCounter + 1);
+        int left = vehicleCounter;
+        vehicleCounter = shown;
+        entry(planes, size_t(left), "planes").setActive(false);
+        entry(planes, size_t(shown), "planes").setActive(true);
+        refreshGarage();
+        break;
+    }
+    case 2:
+        if (store.readInt(PrefKeys::Vehicle(vehicleCounter)) == 1) {
+            setActive(planeSelection, false);
+            setActive(planemodel, false);
+            setActive(levelSelection, true);
+            store.writeInt(PrefKeys::SelectedVehicle, vehicleCounter);
+            return;
+        }
+        // Bus 0 is free and has no ownership key: it opens the level list, and the not-owned message
+        // below still shows for a moment behind it.
+        if (vehicleCounter == 0) {
+            setActive(levelSelection, true);
+            setActive(planeSelection, false);
+            setActive(planemodel, false);
+            store.writeInt(PrefKeys::SelectedVehicle, 0);
+        }
+        setActive(displayMessageText, false);
+        setActive(displayCashText, true);
+        invoke(&Menumanager::EndMessage, kMessageSeconds);
+        break;
+    case 3:
+        setActive(displayMessageText, false);
+        setActive(planeSelection, false);
+        setActive(planemodel, false);
+        setActive(mainmenu, true);
+        refreshGarage();
+        break;
+    default:
+        break;
+    }
+}
+
+void Menumanager::buyVehicle() {
+    click();
+    PreferenceStore& store = preferences(engine());
+    if (size_t(vehicleCounter) >= vehiclePrices.size())
+        throw EngineError("vehiclePrices has no price for bus " + std::to_string(vehicleCounter));
+    const std::string& priceText = vehiclePrices[size_t(vehicleCounter)];
+    std::optional<int> price = parseDecimal(priceText);
+    // A price the scene got wrong abandons the purchase before anything is stored.
+    if (!price)
+        throw EngineError("vehiclePrices entry " + std::to_string(vehicleCounter) + " is not a decimal integer: \"" +
+                          priceText + "\"");
+    if (store.readInt(PrefKeys::Cash) < *price) {
+        setActive(displayCashText, false);
+        setActive(displayMessageText, true);
+        invoke(&Menumanager::disappearMessage, kMessageSeconds);
+        return;
+    }
+    store.writeInt(PrefKeys::Vehicle(vehicleCounter), 1);
+    store.writeInt(PrefKeys::Cash, saturatingSubtract(store.readInt(PrefKeys::Cash), *price));
+    updateCashOptions(vehicleCounter);
+    updateVehicleStats(vehicleCounter);
+}
+
+void Menumanager::Play() {
+    click();
+    setActive(mainmenu, false);
+    setActive(planeSelection, true);
+    setActive(planemodel, true);
+    refreshGarage();
+    isLevelSelection = false;
+}
+
+void Menumanager::UnLockingLevels() {
+    for (size_t i = 0; i < std::min(kLockOverlays, LockLevels.size()); ++i) entry(LockLevels, i, "LockLevels").setActive(true);
+    // "LockLevel" is outside input: below 0 hides nothing, past the list's end hides it all and stops there.
+    PreferenceStore& store = preferences(engine());
+    for (size_t i = 0; int64_t(i) < store.readInt(PrefKeys::LockLevel) && i < LockLevels.size(); ++i)
+        entry(LockLevels, i, "LockLevels").setActive(false);
+}
+
+void Menumanager::EndMessage() { setActive(displayCashText, false); }
+
+void Menumanager::disappearMessage() { setActive(displayMessageText, false); }
+
+void Menumanager::LessCashMsg() { setActive(displayMessageText, false); }
+
+// ---------------------------------------------------------------- reward panel
+
+void Menumanager::claim_car() {
+    click();
+    PreferenceStore& store = preferences(engine());
+    if (!store.hasKey(PrefKeys::claimcar)) {
+        store.writeInt(PrefKeys::claimcar, 1);
+        store.writeInt(PrefKeys::get_claim, 1);
+        store.writeInt(PrefKeys::Cash, kStartingCash);
+        setActive(claimsound, true);
+    }
+    invoke(&Menumanager::Disappear_claimpanel, kClaimPanelSeconds);
+}
+
+void Menumanager::Disappear_claimpanel() {
+    setActive(Claim_panel, false);
+    setActive(mainmenu, true);
+}
+
+void Menumanager::Notnow() {
+    setActive(Claim_panel, false);
+    setActive(mainmenu, true);
+}
+
+// ---------------------------------------------------------------- panels
+
+void Menumanager::Setting() {
+    click();
+    setActive(mainmenu, false);
+    setActive(SettingsPanel, true);
+}
+
+void Menumanager::BackSettings() {
+    click();
+    setActive(SettingsPanel, false);
+    setActive(mainmenu, true);
+}
+
+void Menumanager::BackLevel() {
+    click();
+    setActive(mainmenu, true);
+    setActive(levelSelection, false);
+    refreshGarage();
+}
+
+void Menumanager::BackToSelection() {
+    setActive(planeSelection, true);
+    setActive(mainmenu, false);
+    setActive(planemodel, true);
+    setActive(displayCashText, false);
+    refreshGarage();
+    isLevelSelection = false;
+}
+
+void Menumanager::Exit() {
+    click();
+    setActive(QuitOptions, true);
+    setActive(mainmenu, false);
+}
+
+void Menumanager::Yes() {
+    click();
+    // The app ends the frame loop and closes the store, which makes every write permanent.
+    engine().quit();
+}
+
+void Menumanager::No() {
+    click();
+    setActive(QuitOptions, false);
+    setActive(mainmenu, true);
+}
+
+// ---------------------------------------------------------------- control mode
+
+void Menumanager::Steering() { G_manager::isSteering = true; }
+
+void Menumanager::Tilt() { G_manager::isTilt = true; }
+
+void Menumanager::Manual() { G_manager::isButtons = true; }
+
+// ---------------------------------------------------------------- sound and music
+
+void Menumanager::switchSoundStatus() {
+    click();
+    PreferenceStore& store = preferences(engine());
+    if (store.readInt(PrefKeys::Sound) != ON) {
+        musicSource->setEnabled(true);
+        AudioSystem::setListenerVolume(1.0f);
+        store.writeInt(PrefKeys::Sound, ON);
+        soundStatus = ON;
+        showIndicator(soundOnOff, true, "soundOnOff");
+    } else {
+        AudioSystem::setListenerVolume(0.0f);
+        store.writeInt(PrefKeys::Sound, OFF);
+        soundStatus = OFF;
+        showIndicator(soundOnOff, false, "soundOnOff");
+    }
+}
+
+void Menumanager::switchMusicStatus() {
+    click();
+    PreferenceStore& store = preferences(engine());
+    if (store.readInt(PrefKeys::Music) != ON) {
+        store.writeInt(PrefKeys::Music, ON);
+        musicStatus = ON;
+        showIndicator(musicOnOff, true, "musicOnOff");
+        musicSource->setEnabled(true);
+    } else {
+        store.writeInt(PrefKeys::Music, OFF);
+        musicStatus = OFF;
+        showIndicator(musicOnOff, false, "musicOnOff");
+        musicSource->setEnabled(false);
+    }
+}
+
+// ---------------------------------------------------------------- level list
+
+void Menumanager::levelselection(int levels) {
+    click();
+    askAds(&AdManager::FB_admob);
+    setActive(Loading, true);
+    // Any other value keeps the level already stored.
+    if (levels >= 0 && levels < kLevels) preferences(engine()).writeInt(PrefKeys::LevelLoad, levels + 1);
+    setActive(levelSelection, false);
+    engine().loadSceneAsync(kGameplayScene);
+}
+
+void Menumanager::DeleyMethod() { engine().clock().setTimeScale(0.0f); }
+
+void Menumanager::buttonClick() {}
+
+// ---------------------------------------------------------------- links
+
+void Menumanager::privicy() { openLink(links.privacyPage); }
+
+void Menumanager::AdLink1() { openLink(promoPage(0)); }
+
+void Menumanager::AdLink2() { openLink(promoPage(1)); }
+
+void Menumanager::Share() { openLink(links.sharePage); }
+
+void Menumanager::MoreApps() {
+    click();
+    openLink(links.developerPage);
+}
+
+void Menumanager::Rateus() {
+    openLink(links.gameStorePage);
+    preferences(engine()).writeInt(PrefKeys::ratenow, 1);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Menumanager::click() { BtnSound->play(); }
+
+void Menumanager::refreshGarage() {
+    updateVehicleStats(vehicleCounter);
+    updateCashOptions(vehicleCounter);
+}
+
+std::string Menumanager::promoPage(size_t index) const {
+    // A page missing from the settings opens nothing (the opener logs the empty address).
+    return index < links.menuPromoPages.size() ? links.menuPromoPages[index] : std::string();
+}
+
+void Menumanager::openLink(const std::string& address) {
+    auto* opener = engine().system<LinkOpener>();
+    if (!opener) throw EngineError("the engine has no link opener");
+    opener->open(address);
+}
+
+}  // namespace kerb::game
