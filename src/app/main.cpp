@@ -1,15 +1,33 @@
 #include <cstdio>
+#include <iostream>
 
 #include "app/command_line.h"
-#include "platform/core/engine.h"
+#include "app/game.h"
+#include "app/headless_level_run.h"
+#include "app/scripted_session.h"
+#include "platform/content/content_check.h"
 #include "platform/core/headless_runner.h"
+
+using kerb::app::Options;
 
 int main(int argc, char** argv) {
     kerb::app::ParseResult parsed = kerb::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
-    kerb::Engine engine;
-    engine.random().setSeed(parsed.options->seed);
-    long frames = kerb::HeadlessRunner(engine).run({}, 1.0);
-    std::printf("kerbside: ran %ld headless frames of an empty scene; the game's scenes come next\n", frames);
-    return 0;
+    const Options& o = *parsed.options;
+    std::filesystem::path content =
+        o.contentDir.empty() ? kerb::app::Game::defaultContentDir() : std::filesystem::path(o.contentDir);
+
+    if (o.mode == Options::Mode::CheckContent) {
+        kerb::app::Game::registerComponentTypes();
+        return kerb::runContentCheck(content.string(), std::cout);
+    }
+
+    kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed};
+    std::unique_ptr<kerb::app::Game> game = kerb::app::Game::create(config, std::cerr);
+    if (!game) return 2;
+    if (o.mode == Options::Mode::Headless)
+        return kerb::app::runHeadlessLevel(*game, {o.level, o.bus, o.autopilot, o.maxSeconds}, std::cout, std::cerr);
+    if (o.mode == Options::Mode::Script) return kerb::app::runScriptFile(*game, o.scriptFile, std::cout, std::cerr);
+    std::fprintf(stderr, "kerbside: this mode is still being built\n");
+    return 2;
 }

@@ -1,0 +1,119 @@
+#include "app/game.h"
+
+#include <ostream>
+
+#include "game/ads/ad_components.h"
+#include "game/ads/ad_manager_cross_promotion.h"
+#include "game/ads/ad_settings.h"
+#include "game/level/level_components.h"
+#include "game/menu/menu_components.h"
+#include "game/menu/menumanager.h"
+#include "game/stops/stops_components.h"
+#include "game/vehicle/follow_camera_components.h"
+#include "platform/ads/ad_network_hub.h"
+#include "platform/audio/audio_components.h"
+#include "platform/audio/audio_system.h"
+#include "platform/content/scene_loader.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/input/input_system.h"
+#include "platform/links/link_opener.h"
+#include "platform/nav/nav_components.h"
+#include "platform/nav/nav_system.h"
+#include "platform/physics/layer_matrix.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_system.h"
+#include "platform/vehicle/vehicle_components.h"
+
+namespace kerb::app {
+namespace {
+
+AdNetworkConfig standIn(const Settings::Ads& ads, const Settings::AdStandIn& network, uint64_t seed) {
+    AdNetworkConfig c;
+    c.testMode = ads.testMode;
+    c.fillRate = float(network.fillRate);
+    c.latency = float(network.latencySeconds);
+    c.seed = seed;
+    return c;
+}
+
+}  // namespace
+
+std::filesystem::path Game::defaultContentDir() { return KERB_CONTENT_DIR; }
+
+void Game::registerComponentTypes() {
+    TypeRegistry& r = TypeRegistry::global();
+    registerUiComponents(r);
+    registerAudioComponents(r);
+    registerRenderComponents(r);
+    registerPhysicsComponents(r);
+    registerNavComponents(r);
+    registerVehicleComponents(r);
+    game::registerGameLevelComponents(r);
+    game::registerGameStopsComponents(r);
+    game::registerFollowCameraComponents(r);
+    game::registerMenuComponents(r);
+    game::registerAdComponents(r);
+}
+
+std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
+    registerComponentTypes();
+    SettingsLoad loaded = Settings::load(config.contentDir / "settings.json");
+    if (!loaded.settings) {
+        for (const LoadError& e : loaded.errors) errors << e.text() << "\n";
+        return nullptr;
+    }
+    return std::unique_ptr<Game>(new Game(config, std::move(*loaded.settings)));
+}
+
+Game::Game(const Config& config, Settings settings) : config_(config), settings_(std::move(settings)) {
+    engine_.random().setSeed(config.seed);
+    game::useGameLevelSettings(settings_);
+    game::Menumanager::links = settings_.links();
+    game::AdSettings::ads = settings_.ads();
+    game::Ad_Manager::links = settings_.links().crossPromotion;
+    addSystems();
+    SceneLoader loader(engine_, config_.contentDir);
+    loader.setLayerNames(settings_.physics().layers);
+    loader.registerScene(0, config_.contentDir / "scenes" / "menu.json");
+    loader.registerScene(1, config_.contentDir / "scenes" / "gameplay.json");
+}
+
+Game::~Game() {
+    // The scenes go first, with their destroyed callbacks, while every system is still there.
+    if (PreferenceStore* s = engine_.system<PreferenceStore>()) s->flush();
+}
+
+PreferenceStore& Game::store() { return *engine_.system<PreferenceStore>(); }
+
+void Game::addSystems() {
+    // Systems run their frame hooks in this order: input first, rendering and sound last.
+    engine_.addSystem(std::make_unique<InputSystem>(engine_));
+    engine_.addSystem(std::make_unique<UiSystem>(engine_));
+    const Settings::Ads& ads = settings_.ads();
+    AdNetworkHubConfig adConfig;
+    adConfig.google.network = standIn(ads, ads.googleStandIn, config_.seed);
+    adConfig.google.contentDir = config_.contentDir.string();
+    adConfig.facebook = standIn(ads, ads.facebookStandIn, config_.seed + 1);
+    adConfig.tavro.network = standIn(ads, ads.tavroStandIn, config_.seed + 2);
+    engine_.addSystem(std::make_unique<AdNetworkHub>(engine_.clock(), adConfig));
+    PhysicsWorld& physics = engine_.addSystem(std::make_unique<PhysicsWorld>(engine_));
+    physics.setLayerMatrix(LayerMatrix::fromRows(settings_.physics().meets));
+    engine_.addSystem(std::make_unique<NavSystem>(engine_));
+    engine_.addSystem(std::make_unique<AudioSystem>(
+        engine_, AudioSystem::Options{(config_.contentDir / "sounds").string(), config_.headless}));
+    LinkOpenerConfig links;
+    links.opener = settings_.links().opener;
+    links.storeScheme = settings_.links().storeScheme;
+    links.headless = config_.headless;
+    engine_.addSystem(std::make_unique<LinkOpener>(links));
+    std::filesystem::path data = config_.dataDir.empty() ? DataFolder::perUser() : config_.dataDir;
+    engine_.addSystem(std::make_unique<PreferenceStore>(data));
+}
+
+}  // namespace kerb::app

@@ -1,0 +1,49 @@
+#pragma once
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+
+#include "platform/content/settings.h"
+#include "platform/core/engine.h"
+
+namespace kerb {
+class PreferenceStore;
+}
+
+namespace kerb::app {
+
+// Everything a run of the game needs: the engine with its systems, the settings, the preference store,
+// and the two scenes registered by build index (0 the menu, 1 the gameplay scene).
+class Game {
+public:
+    struct Config {
+        std::filesystem::path contentDir;
+        std::filesystem::path dataDir;  // empty: the per-user data folder
+        bool headless = false;          // no audio device, links logged instead of opened
+        uint64_t seed = 1;
+    };
+
+    // Null, after writing why to `errors`, when the settings cannot be used.
+    static std::unique_ptr<Game> create(const Config& config, std::ostream& errors);
+    ~Game();
+
+    Engine& engine() { return engine_; }
+    const Settings& settings() const { return settings_; }
+    PreferenceStore& store();
+    const Config& config() const { return config_; }
+
+    // The content folder that ships with the game.
+    static std::filesystem::path defaultContentDir();
+    // Registers every component type that scene files may name (safe to call more than once).
+    static void registerComponentTypes();
+
+private:
+    Game(const Config& config, Settings settings);
+    void addSystems();
+
+    Config config_;
+    Settings settings_;
+    Engine engine_;
+};
+
+}  // namespace kerb::app
