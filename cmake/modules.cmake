@@ -9,9 +9,6 @@ target_include_directories(kerb_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 kerb_tests(test_core tests/platform/core DEPS kerb_core)
 kerb_tests(test_store tests/platform/store DEPS kerb_store)
 
-file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-add_executable(kerbside ${app_srcs})
-target_link_libraries(kerbside PRIVATE kerb_core kerb_store)
 
 file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 if(bench_srcs)
@@ -76,4 +73,8 @@ kerb_module(kerb_vehicle src/platform/vehicle DEPS kerb_physics kerb_input kerb_
 kerb_tests(test_vehicle tests/platform/vehicle DEPS kerb_vehicle)
 if(TARGET kerb_bench)
   target_link_libraries(kerb_bench PRIVATE kerb_physics kerb_vehicle kerb_input)
+endif()
+# The traffic benchmarks run the game's spawner and navigation scripts on the navigation mesh.
+if(TARGET kerb_bench)
+  target_link_libraries(kerb_bench PRIVATE kerb_nav kerb_game)
 endif()

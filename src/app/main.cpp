@@ -3,10 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
-#include "app/headless_level_run.h"
-#include "app/scripted_session.h"
 #include "platform/content/content_check.h"
-#include "platform/core/headless_runner.h"
 
 using kerb::app::Options;
 
@@ -25,9 +22,6 @@ int main(int argc, char** argv) {
     kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed};
     std::unique_ptr<kerb::app::Game> game = kerb::app::Game::create(config, std::cerr);
     if (!game) return 2;
-    if (o.mode == Options::Mode::Headless)
-        return kerb::app::runHeadlessLevel(*game, {o.level, o.bus, o.autopilot, o.maxSeconds}, std::cout, std::cerr);
-    if (o.mode == Options::Mode::Script) return kerb::app::runScriptFile(*game, o.scriptFile, std::cout, std::cerr);
     std::fprintf(stderr, "kerbside: this mode is still being built\n");
     return 2;
 }
