@@ -28,6 +28,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         int code = cli.exit(e);
         return {std::nullopt, code == 0 ? 0 : 2};  // 2: a usage error, as for every other bad input
     }
+    o.levelGiven = cli.count("--level") > 0;
     if (check)
         o.mode = Options::Mode::CheckContent;
     else if (!o.screenshotFile.empty())

@@ -9,6 +9,7 @@ struct Options {
     enum class Mode { Window, Headless, Script, CheckContent, Screenshot };
     Mode mode = Mode::Window;
     int level = 1;
+    bool levelGiven = false;  // a window or screenshot then starts in that level instead of the menu
     int bus = 0;
     bool autopilot = false;
     uint64_t seed = 1;

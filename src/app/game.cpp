@@ -2,33 +2,27 @@
 
 #include <ostream>
 
-#include "game/ads/ad_components.h"
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
 #include "game/level/level_components.h"
-#include "game/menu/menu_components.h"
 #include "game/menu/menumanager.h"
 #include "game/stops/stops_components.h"
-#include "game/vehicle/follow_camera_components.h"
+#include "game/types/component_types.h"
 #include "platform/ads/ad_network_hub.h"
-#include "platform/audio/audio_components.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_system.h"
 #include "platform/links/link_opener.h"
-#include "platform/nav/nav_components.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/layer_matrix.h"
-#include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/render_components.h"
+#include "platform/render/window.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
-#include "platform/ui/ui_components.h"
 #include "platform/ui/ui_system.h"
-#include "platform/vehicle/vehicle_components.h"
+#include "platform/vehicle/ui_control_pointer.h"
 
 namespace kerb::app {
 namespace {
@@ -46,20 +40,7 @@ AdNetworkConfig standIn(const Settings::Ads& ads, const Settings::AdStandIn& net
 
 std::filesystem::path Game::defaultContentDir() { return KERB_CONTENT_DIR; }
 
-void Game::registerComponentTypes() {
-    TypeRegistry& r = TypeRegistry::global();
-    registerUiComponents(r);
-    registerAudioComponents(r);
-    registerRenderComponents(r);
-    registerPhysicsComponents(r);
-    registerNavComponents(r);
-    registerVehicleComponents(r);
-    game::registerGameLevelComponents(r);
-    game::registerGameStopsComponents(r);
-    game::registerFollowCameraComponents(r);
-    game::registerMenuComponents(r);
-    game::registerAdComponents(r);
-}
+void Game::registerComponentTypes() { game::registerComponentTypes(TypeRegistry::global()); }
 
 std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
     registerComponentTypes();
@@ -74,6 +55,7 @@ std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
 Game::Game(const Config& config, Settings settings) : config_(config), settings_(std::move(settings)) {
     engine_.random().setSeed(config.seed);
     game::useGameLevelSettings(settings_);
+    game::useGameStopsSettings(settings_);
     game::Menumanager::links = settings_.links();
     game::AdSettings::ads = settings_.ads();
     game::Ad_Manager::links = settings_.links().crossPromotion;
@@ -89,12 +71,18 @@ Game::~Game() {
     if (PreferenceStore* s = engine_.system<PreferenceStore>()) s->flush();
 }
 
+Window& Game::adoptWindow(std::unique_ptr<Window> window) {
+    window_ = std::move(window);
+    return *window_;
+}
+
 PreferenceStore& Game::store() { return *engine_.system<PreferenceStore>(); }
 
 void Game::addSystems() {
     // Systems run their frame hooks in this order: input first, rendering and sound last.
-    engine_.addSystem(std::make_unique<InputSystem>(engine_));
-    engine_.addSystem(std::make_unique<UiSystem>(engine_));
+    InputSystem& input = engine_.addSystem(std::make_unique<InputSystem>(engine_));
+    UiSystem& ui = engine_.addSystem(std::make_unique<UiSystem>(engine_));
+    engine_.addSystem(std::make_unique<UiControlPointer>(ui, input));
     const Settings::Ads& ads = settings_.ads();
     AdNetworkHubConfig adConfig;
     adConfig.google.network = standIn(ads, ads.googleStandIn, config_.seed);

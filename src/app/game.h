@@ -8,6 +8,7 @@
 
 namespace kerb {
 class PreferenceStore;
+class Window;
 }
 
 namespace kerb::app {
@@ -32,6 +33,9 @@ public:
     PreferenceStore& store();
     const Config& config() const { return config_; }
 
+    // Keeps the window open for as long as the engine lives: the renderer's resources live in its context.
+    Window& adoptWindow(std::unique_ptr<Window> window);
+
     // The content folder that ships with the game.
     static std::filesystem::path defaultContentDir();
     // Registers every component type that scene files may name (safe to call more than once).
@@ -43,6 +47,7 @@ private:
 
     Config config_;
     Settings settings_;
+    std::unique_ptr<Window> window_;  // declared before the engine, so it closes after it
     Engine engine_;
 };
 

@@ -1,8 +1,10 @@
-#include <cstdio>
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "app/headless_level_run.h"
+#include "app/scripted_session.h"
+#include "app/windowed_session.h"
 #include "platform/content/content_check.h"
 
 using kerb::app::Options;
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed};
     std::unique_ptr<kerb::app::Game> game = kerb::app::Game::create(config, std::cerr);
     if (!game) return 2;
-    std::fprintf(stderr, "kerbside: this mode is still being built\n");
-    return 2;
+    if (o.mode == Options::Mode::Headless)
+        return kerb::app::runHeadlessLevel(*game, {o.level, o.bus, o.autopilot, o.maxSeconds}, std::cout, std::cerr);
+    if (o.mode == Options::Mode::Script) return kerb::app::runScriptFile(*game, o.scriptFile, std::cout, std::cerr);
+    return kerb::app::WindowedSession::run(*game, {o.gles, o.screenshotFile, o.frames, o.levelGiven ? o.level : 0, o.bus});
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/nav/nav_path.h"
+#include "platform/physics/fresh_on_copy.h"
 
 namespace kerb {
 
@@ -63,14 +64,7 @@ private:
         float currentSpeed = 0.0f;
         bool reported = false;           // a surface problem was logged once
     };
-    // Run-time state that copies of the object do not inherit.
-    struct FreshMotion {
-        FreshMotion() = default;
-        FreshMotion(const FreshMotion&) {}
-        FreshMotion& operator=(const FreshMotion&) { return *this; }
-        Motion value;
-    };
-    FreshMotion motion_;
+    FreshOnCopy<Motion> motion_;  // copies of the object start unplaced, without a destination
 };
 
 }  // namespace kerb

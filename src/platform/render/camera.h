@@ -6,7 +6,10 @@
 namespace kerb {
 
 // A view of the world from its object, drawn while enabled: to the window, or into the named render
-// target when `renderTarget` is set (the minimap draws into "minimap", shown by a RawImage).
+// target when `renderTarget` is set (the minimap draws into "minimap", shown by a RawImage). The view
+// looks along the object's forward axis (+Z) with its up axis (+Y) up. An orthographic camera shows
+// `orthographicSize` units from the centre to the top edge (a top-down map); otherwise the view is a
+// perspective of `fieldOfView`.
 class Camera : public Behaviour<Camera> {
 public:
     static constexpr const char* kType = "Camera";
@@ -16,6 +19,8 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     std::string renderTarget;
+    bool orthographic = false;
+    float orthographicSize = 50.0f;
 };
 
 }  // namespace kerb

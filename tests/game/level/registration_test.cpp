@@ -7,7 +7,7 @@
 #include "game/level/level_components.h"
 #include "game/stops/character_animation.h"
 #include "game/stops/stops_components.h"
-#include "game/vehicle/follow_camera_components.h"
+#include "game/vehicle/vehicle_components.h"
 #include "platform/content/settings.h"
 #include "platform/core/type_registry.h"
 
@@ -18,7 +18,7 @@ TEST(GameComponentRegistration, EveryComponentIsRegisteredUnderItsOwnName) {
     TypeRegistry registry;
     registerGameLevelComponents(registry);
     registerGameStopsComponents(registry);
-    registerFollowCameraComponents(registry);
+    registerGameVehicleComponents(registry);
     for (const char* name : {"G_manager", "LevelManager", "Finishpoint", "Water_collision", "Barrier", "Tunnel_camera",
                              "Energy_Bar", "Car_Parking", "BusStop", "Character_Animation", "Gm", "DropCharacter",
                              "Character_walk", "Idle_character", "CameraFollow", "followCar"})

@@ -6,7 +6,7 @@ class TypeRegistry;
 
 namespace kerb::game {
 
-// CameraFollow, followCar.
-void registerFollowCameraComponents(TypeRegistry& registry);
+// MApRadar, MakeRadarObject.
+void registerRadarComponents(TypeRegistry& registry);
 
 }  // namespace kerb::game

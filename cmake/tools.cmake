@@ -1,0 +1,21 @@
+# Content generators. The world generator builds the menu and gameplay scenes and the bus, passenger,
+# traffic and pedestrian templates from the city plan in tools/worldgen, with the game's own component
+# classes, and writes them under content/ (see tools/worldgen/README.md).
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/worldgen/main.cpp)
+file(GLOB worldgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/worldgen/*.cpp)
+list(FILTER worldgen_srcs EXCLUDE REGEX "/main\\.cpp$")
+add_library(kerb_worldgen STATIC ${worldgen_srcs})
+target_include_directories(kerb_worldgen PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(kerb_worldgen PUBLIC kerb_game)
+
+add_executable(worldgen ${CMAKE_SOURCE_DIR}/tools/worldgen/main.cpp)
+target_link_libraries(worldgen PRIVATE kerb_worldgen)
+
+# `cmake --build <dir> --target regenerate_content` rewrites the generated files in the source tree.
+add_custom_target(regenerate_content
+                  COMMAND worldgen --content ${CMAKE_SOURCE_DIR}/content --out ${CMAKE_SOURCE_DIR}/content
+                  DEPENDS worldgen
+                  COMMENT "Generating the scenes and templates under content/")
+
+kerb_tests(test_content_world tests/content DEPS kerb_game kerb_worldgen)
+endif()

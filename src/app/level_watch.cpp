@@ -1,0 +1,49 @@
+#include "app/level_watch.h"
+
+#include <algorithm>
+
+#include "game/level/g_manager.h"
+#include "platform/core/engine.h"
+
+namespace kerb::app {
+
+game::G_manager* LevelWatch::level() const {
+    game::G_manager* g = game::G_manager::Instance().get();
+    return g && g->gameObject().activeInHierarchy() ? g : nullptr;
+}
+
+void LevelWatch::observe() {
+    game::G_manager* g = level();
+    if (!g) return;
+    if (g != watched_.get()) {
+        watched_ = g;
+        boarding_ = false;
+        stopsServed_ = 0;
+    }
+    // Serving a stop raises the boarding flag; the passenger clears it on arrival.
+    if (g->isAnimation && !boarding_) ++stopsServed_;
+    boarding_ = g->isAnimation;
+}
+
+LevelWatch::Outcome LevelWatch::outcome() const {
+    const game::G_manager* g = level();
+    if (!g) return Outcome::Running;
+    if (g->completionBegun() && !g->iscallonce) return Outcome::Completed;
+    const GameObject* failed = g->levelfailed_panel.get();
+    if (failed && failed->activeInHierarchy()) return Outcome::Failed;
+    return Outcome::Running;
+}
+
+int LevelWatch::timeLeft() const {
+    const game::G_manager* g = level();
+    return g ? std::max(0, int(g->set_time)) : 0;
+}
+
+bool LevelWatch::behindObjectives(const game::G_manager& level) {
+    const GameObject* objectives = level.objectives.get();
+    return objectives && objectives->activeSelf() && game::G_manager::car;
+}
+
+int LevelWatch::trafficCars() const { return int(engine_.findAllWithTag("Traffic_Car").size()); }
+
+}  // namespace kerb::app

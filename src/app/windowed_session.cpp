@@ -1,0 +1,94 @@
+#include "app/windowed_session.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/game.h"
+#include "platform/ads/ad_network_hub.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
+#include "platform/render/ui_pointer_input.h"
+#include "platform/render/window.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/ui_system.h"
+
+namespace kerb::app {
+namespace {
+// A frame that took longer (a breakpoint, a stall) counts as this long, so the game never leaps.
+constexpr float kLongestFrame = 0.1f;
+}  // namespace
+
+int WindowedSession::run(Game& game, const Options& options) {
+    WindowOptions windowOptions;
+    windowOptions.gles = options.gles;
+    windowOptions.vsync = options.screenshotFile.empty();
+    WindowOpenResult opened = Window::open(windowOptions);
+    if (!opened.window) {
+        std::fprintf(stderr, "kerbside: %s\n", opened.error.c_str());
+        return 2;
+    }
+    Window& window = game.adoptWindow(std::move(opened.window));
+    Engine& engine = game.engine();
+    InputSystem& input = *engine.system<InputSystem>();
+    UiSystem& ui = *engine.system<UiSystem>();
+    AdNetworkHub* ads = engine.system<AdNetworkHub>();
+    AdOverlay* overlay = ads ? &ads->overlay() : nullptr;
+
+    RenderOptions renderOptions;
+    renderOptions.contentDir = game.config().contentDir.string();
+    RenderSystem& renderer = engine.addSystem(std::make_unique<RenderSystem>(engine, window, renderOptions));
+    UiPointerInput pointer(ui, overlay);
+    renderer.setAdOverlay(overlay);
+    renderer.setPointerInput(&pointer);
+
+    window.addEventHandler([&](const SDL_Event& event) {
+        glm::ivec2 size = window.size(), drawable = window.drawableSize();
+        input.setWindowSize(glm::vec2(drawable));
+        pointer.handle(event, glm::vec2(size), glm::vec2(drawable));
+        // While a full-screen advertisement is up, the game beneath hears nothing.
+        if (!ads || !ads->blocksInput()) input.handleEvent(event);
+    });
+    window.addFocusHandler([&](bool focused) {
+        AudioSystem::setListenerPaused(!focused);
+        // Going to the background is when a phone game must have saved everything.
+        if (!focused) game.store().flush();
+    });
+
+    if (options.level > 0) {
+        // As the menu does when a level is chosen.
+        game.store().writeInt("LevelLoad", options.level);
+        game.store().writeInt("SelectedVehicle", options.bus);
+        engine.loadScene(1);
+    } else {
+        engine.loadScene(0);
+    }
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+    int framesLeft = options.frames;
+    while (window.pollEvents() && !engine.quitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float step = std::min(kLongestFrame, float(double(now - last) / ticksPerSecond));
+        last = now;
+        if (!window.focused() && options.screenshotFile.empty()) {
+            SDL_Delay(50);
+            continue;
+        }
+        if (!options.screenshotFile.empty()) step = 1.0f / 60.0f;  // the same picture on every machine
+        engine.frame(step);
+        if (!options.screenshotFile.empty() && --framesLeft <= 0) {
+            std::string error;
+            if (!renderer.saveScreenshot(options.screenshotFile, &error)) {
+                std::fprintf(stderr, "kerbside: %s\n", error.c_str());
+                return 2;
+            }
+            std::printf("kerbside: saved %s\n", options.screenshotFile.c_str());
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace kerb::app

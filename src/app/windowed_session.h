@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace kerb::app {
+
+class Game;
+
+// The game in a window: the menu first, the player's keyboard, mouse, touch and gamepad, sound, and a
+// frame loop paced by the display. Losing the window's focus pauses the game the way a phone app going
+// to the background is paused (no frames, sound paused); regaining it resumes.
+class WindowedSession {
+public:
+    struct Options {
+        bool gles = false;
+        std::string screenshotFile;  // when set: render `frames` frames, save them as a PNG and quit
+        int frames = 60;
+        int level = 0;  // 1..12: start in that level with `bus` instead of the menu
+        int bus = 0;
+    };
+    // The exit status: 0 after the player quit (or the screenshot was saved), 2 when there is no window.
+    static int run(Game& game, const Options& options);
+};
+
+}  // namespace kerb::app

@@ -1,0 +1,61 @@
+#include "game/radar/map_radar.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "game/level/g_manager.h"
+#include "platform/core/engine.h"
+
+namespace kerb::game {
+
+void MApRadar::describe(Describe<MApRadar>& d) { d.field("playerPos", &MApRadar::playerPos); }
+
+void MApRadar::RegisterRadarObjects(GameObject& owner, const Image& image) {
+    GameObject& dot = owner.engine().instantiate(image.gameObject());
+    radarobjects.push_back(RadarObject{Handle<Image>(dot.getComponent<Image>()), Handle<GameObject>(owner)});
+}
+
+void MApRadar::RemoveRadarObject(const GameObject& owner) {
+    std::vector<RadarObject> kept;
+    for (const RadarObject& entry : radarobjects) {
+        if (entry.Owner.get() == &owner) {
+            if (Image* icon = entry.Icon.get()) owner.engine().destroy(icon->gameObject());
+        } else {
+            kept.push_back(entry);
+        }
+    }
+    radarobjects = std::move(kept);
+}
+
+void MApRadar::update() {
+    playerPos = G_manager::car;
+    DrawRadarDots();
+}
+
+void MApRadar::DrawRadarDots() {
+    const Transform& bus = playerPos->transform();
+    const glm::vec3 centre = transform().position();
+    for (size_t i = 0; i < radarobjects.size();) {
+        RadarObject& entry = radarobjects[i];
+        GameObject* owner = entry.Owner.get();
+        Image* icon = entry.Icon.get();
+        if (!owner || !icon) {
+            // Its owner went without unregistering (or its dot was destroyed): it can never be drawn
+            // again, so it leaves the registry instead of leaving a stale dot on the panel.
+            if (icon) engine().destroy(icon->gameObject());
+            radarobjects.erase(radarobjects.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        const glm::vec3 d = owner->transform().position() - bus.position();
+        const float dist = glm::distance(bus.position(), owner->transform().position()) * mapScale;
+        const float angle = std::atan2(d.x, d.z) * 57.29578f - 270.0f - bus.yaw();
+        const float theta = angle * 0.017453292f;
+        GameObject& dot = icon->gameObject();
+        dot.setParent(&gameObject(), true);
+        dot.transform().setPosition(centre + glm::vec3(-dist * std::cos(theta), dist * std::sin(theta), 0.0f));
+        ++i;
+    }
+}
+
+}  // namespace kerb::game

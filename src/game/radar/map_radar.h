@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "game/radar/radar_object.h"
+#include "platform/core/behaviour.h"
+
+namespace kerb::game {
+
+// The radar panel: every frame it draws a dot for each registered object around the panel's centre,
+// by the object's distance and bearing from the player's bus, the bus's heading pointing up. Objects
+// register themselves through MakeRadarObject; the registry is class-wide and outlives scenes.
+class MApRadar : public Behaviour<MApRadar> {
+public:
+    static constexpr const char* kType = "MApRadar";
+    static void describe(Describe<MApRadar>& d);
+
+    // The tracked vehicle; replaced every frame by the level controller's spawned bus.
+    Handle<GameObject> playerPos;
+    // The registry, in registration order.
+    static inline std::vector<RadarObject> radarobjects;
+
+    // A new entry for `owner` with its own copy of `image` as its dot (an owner may have several).
+    static void RegisterRadarObjects(GameObject& owner, const Image& image);
+    // Removes every entry of `owner` and destroys their dots.
+    static void RemoveRadarObject(const GameObject& owner);
+
+    void update() override;
+    void DrawRadarDots();
+
+private:
+    float mapScale = 1.0f;  // interface units per world unit
+};
+
+}  // namespace kerb::game

@@ -1,0 +1,132 @@
+#include "game/traffic/car_instantiate.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "game/traffic/navigation_script.h"
+#include "platform/core/engine.h"
+
+namespace kerb::game {
+namespace {
+
+constexpr const char* kBreakTag = "Charye";
+constexpr float kRemoveDistance = 60.0f;
+constexpr float kReleaseDistance = 70.0f;
+
+}  // namespace
+
+void Car_Instantiate::describe(Describe<Car_Instantiate>& d) {
+    d.field("PathParent", &Car_Instantiate::PathParent)
+        .field("Car", &Car_Instantiate::Car)
+        .field("cpCounter", &Car_Instantiate::cpCounter)
+        .field("totalCars", &Car_Instantiate::totalCars)
+        .contract([](const Car_Instantiate& c, ContractReport& r) {
+            if (!c.PathParent) r.violation("Car_Instantiate.PathParent is not set");
+            for (size_t i = 0; i < c.Car.size(); ++i) {
+                std::string entry = "Car_Instantiate.Car[" + std::to_string(i) + "]";
+                const GameObject* car = c.Car[i].get();
+                if (!car) {
+                    r.violation(entry + " is not set");
+                    continue;
+                }
+                const NavigationScript* nav = car->getComponent<NavigationScript>();
+                if (!nav)
+                    r.violation(entry + " (" + car->name() + ") has no NavigationScript");
+                else if (!nav->checkPoints.empty())
+                    r.violation(entry + " (" + car->name() + ") must start with an empty route");
+            }
+        });
+}
+
+void Car_Instantiate::start() {
+    playerCar = engine().findWithTag("Player");
+    checkPoints.clear();
+    for (GameObject* o : PathParent->activeDescendants()) checkPoints.emplace_back(o);
+}
+
+void Car_Instantiate::update() {
+    Destory_Cars();
+    Genrate_Cars();
+    remove_Car_Index();
+}
+
+float Car_Instantiate::distanceToPlayer(const GameObject& object) const {
+    return glm::distance(playerCar->transform().position(), object.transform().position());
+}
+
+void Car_Instantiate::Destory_Cars() {
+    if (Instantiated_Cars.empty()) return;
+    for (size_t index = 0; index < Instantiated_Cars.size(); ++index) {
+        if (GameObject* car = Instantiated_Cars[index].get()) {
+            if (distanceToPlayer(*car) >= kRemoveDistance) {
+                engine().destroy(*car);  // its entry goes in a later frame, once the car is gone
+                --j;
+            }
+        } else {
+            // The entry that moves up into this place waits for the next frame.
+            Instantiated_Cars.erase(Instantiated_Cars.begin() + std::ptrdiff_t(index));
+        }
+    }
+}
+
+void Car_Instantiate::Genrate_Cars() {
+    if (Car.empty()) return;  // no templates, no cars
+    const int count = int(checkPoints.size());
+    // Of the indices from 10 up, only multiples of 4 are candidates.
+    for (int a = 12; a < count; a += 4) {
+        if (j >= totalCars) continue;
+        if (std::find(Car_Generated_At_Index.begin(), Car_Generated_At_Index.end(), a) != Car_Generated_At_Index.end())
+            continue;
+        const GameObject& model = *Car[size_t(engine().random().range(0, int(Car.size())))];
+        const GameObject& checkpoint = *checkPoints[size_t(a)];
+        const glm::vec3 at = checkpoint.transform().position();
+        // Both end the whole pass for this frame, not just this candidate.
+        if (model.name() == "SchoolBus" && at.y > 1.0f) return;
+        if (checkpoint.compareTag(kBreakTag)) return;
+
+        GameObject& car = engine().instantiate(model, at, checkpoint.transform().rotation());
+        glm::vec3 placed = car.transform().position();
+        car.transform().setPosition({placed.x, at.y + 2.0f, placed.z});
+        Instantiated_Cars.emplace_back(&car);
+        Car_Generated_At_Index.push_back(a);
+        ++j;
+        navScript = car.getComponent<NavigationScript>();
+        buildRoute(a);
+    }
+}
+
+void Car_Instantiate::buildRoute(int a) {
+    std::vector<Handle<GameObject>>& route = navScript->checkPoints;
+    const int count = int(checkPoints.size());
+    if (a + 30 >= count) return;  // no route near the end of the chain
+    int k = a;
+    for (int attempt = 0; attempt < 31; ++attempt) {
+        const int n = k + 1;
+        if (n >= count) break;
+        if (!checkPoints[size_t(n)]->compareTag(kBreakTag)) {
+            route.push_back(checkPoints[size_t(k)]);
+            k = n;
+        } else if (route.size() > 15) {
+            break;
+        } else if (route.size() <= 14) {
+            // Too short a run ahead: drive back down the chain instead.
+            route.clear();
+            for (int b = a; b >= a - 10; --b) route.push_back(checkPoints[size_t(b)]);
+            break;
+        }
+        // With exactly 15 entries nothing changes: the remaining attempts meet the same break.
+    }
+}
+
+void Car_Instantiate::remove_Car_Index() {
+    if (Car_Generated_At_Index.empty()) return;
+    for (size_t index = 0; index < Car_Generated_At_Index.size(); ++index) {
+        const GameObject& checkpoint = *checkPoints[size_t(Car_Generated_At_Index[index])];
+        if (distanceToPlayer(checkpoint) > kReleaseDistance)
+            Car_Generated_At_Index.erase(Car_Generated_At_Index.begin() + std::ptrdiff_t(index));
+    }
+}
+
+}  // namespace kerb::game

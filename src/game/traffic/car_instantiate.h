@@ -1,0 +1,51 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/behaviour.h"
+
+namespace kerb::game {
+
+class NavigationScript;
+
+// Keeps up to `totalCars` traffic cars alive along a chain of checkpoints: the checkpoint path's root
+// and its active descendants, in hierarchy order, which is their order along the road. Checkpoints
+// tagged "Charye" break the chain: no car starts on one and no forward route runs past one.
+//
+// Every frame, in this order: cars 60 or more from the player are destroyed (Destory_Cars); free
+// checkpoints 12, 16, 20, ... receive new cars from the templates in `Car`, each with a route for its
+// NavigationScript (Genrate_Cars); occupied checkpoints more than 70 from the player are freed again
+// (remove_Car_Index). The spawn pass does not look at the player, so far checkpoints keep receiving cars
+// that the next frame removes.
+class Car_Instantiate : public Behaviour<Car_Instantiate> {
+public:
+    static constexpr const char* kType = "Car_Instantiate";
+    static void describe(Describe<Car_Instantiate>& d);
+
+    Handle<GameObject> PathParent;
+    std::vector<Handle<GameObject>> Car = std::vector<Handle<GameObject>>(5);  // car templates
+    int cpCounter = 0;  // no operation uses it
+    int totalCars = 8;
+    std::vector<Handle<GameObject>> checkPoints;  // PathParent, then its active descendants
+    std::vector<int> Car_Generated_At_Index;      // occupied checkpoints
+    std::vector<Handle<GameObject>> Instantiated_Cars;  // in creation order; empty once destroyed
+
+    void start() override;
+    void update() override;
+
+private:
+    void Destory_Cars();
+    void Genrate_Cars();
+    void remove_Car_Index();
+    void buildRoute(int a);
+    float distanceToPlayer(const GameObject& object) const;
+
+    Handle<GameObject> playerCar;
+    [[maybe_unused]] int totalLength = 0;         // no operation uses it
+    [[maybe_unused]] int PreviousCar_Index = 0;   // no operation uses it
+    [[maybe_unused]] bool firstCarGenerated = false;    // no operation uses it
+    Handle<NavigationScript> navScript;  // of the car created last, while its route is built
+    [[maybe_unused]] bool navigationTrueFalse = false;  // no operation uses it
+    int j = 0;                   // spawned cars counted as alive
+};
+
+}  // namespace kerb::game

@@ -1,0 +1,136 @@
+#include "platform/render/interface_renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/quad_batch.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_system.h"
+
+namespace kerb {
+namespace {
+
+constexpr Color kButton{0.2f, 0.46f, 0.84f, 1.0f};
+constexpr Color kPlaceholder{0.55f, 0.58f, 0.62f, 1.0f};
+constexpr Color kTrack{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr Color kSliderFill{1.0f, 0.74f, 0.22f, 1.0f};
+constexpr Color kScrollHandle{1.0f, 1.0f, 1.0f, 0.8f};
+
+// How a button's image is tinted in each state: held, hovered, not interactable.
+Color buttonTint(const Button& button, const UiSystem* ui, std::optional<glm::vec2> hover) {
+    if (!button.interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
+    if (ui && ui->isHeld(button)) return {0.7f, 0.7f, 0.7f, 1.0f};
+    if (ui && hover && ui->hitTest(*hover) == &button) return {0.88f, 0.88f, 0.88f, 1.0f};
+    return Color(1.0f);
+}
+
+float roundness(const ScreenRect& r, float scale) { return std::min(12.0f * scale, std::min(r.size().x, r.size().y) * 0.5f); }
+
+}  // namespace
+
+void InterfaceRenderer::draw(const Engine& engine, const UiSystem* ui, glm::vec2 screen, std::optional<glm::vec2> hover,
+                             const TargetTexture& targets) {
+    std::vector<Canvas*> canvases;
+    for (const auto& root : engine.roots())
+        for (Canvas* c : root->getComponentsInChildren<Canvas>())
+            if (c->enabled() && !(c->gameObject().parent() && UiLayout::canvasOf(*c->gameObject().parent())))
+                canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : canvases) {
+        for (GameObject* o : canvas->gameObject().activeDescendants()) {
+            if (o->destroyPending()) continue;
+            Canvas* own = UiLayout::canvasOf(*o);
+            drawObject(*o, own->scaleFactor(screen), ui, screen, hover, targets);
+        }
+    }
+    batch_.setClip({{0.0f, 0.0f}, screen});
+}
+
+void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* ui, glm::vec2 screen,
+                                   std::optional<glm::vec2> hover, const TargetTexture& targets) {
+    std::optional<ScreenRect> placed = UiLayout::screenRect(o, screen);
+    if (!placed) return;
+    ScreenRect r = *placed;
+    ScreenRect clip = UiLayout::clipRect(o, screen);
+    if (clip.size().x <= 0.0f || clip.size().y <= 0.0f) return;
+    batch_.setClip(clip);
+
+    const Button* button = o.getComponent<Button>();
+    if (button && !button->enabled()) button = nullptr;
+    Color tint = button ? buttonTint(*button, ui, hover) : Color(1.0f);
+
+    const Image* image = o.getComponent<Image>();
+    if (image && image->enabled()) {
+        GLuint texture = textures_.get(image->sprite);
+        QuadBatch::Shape shape;
+        Color look = image->color() * tint;
+        if (!image->sprite.empty() && !texture) {
+            // A stand-in for the missing picture: a rounded panel of its colour, toned down so that
+            // white labels on it stay readable.
+            shape.cornerRadius = roundness(r, scale);
+            look *= kPlaceholder;
+        }
+        ScreenRect shown = r;
+        glm::vec2 uvMax(1.0f);
+        float fill = image->fillAmount();
+        if (image->fillMethod == Image::Horizontal) {
+            shown.max.x = r.min.x + r.size().x * fill;
+            uvMax.x = fill;
+        } else if (image->fillMethod == Image::Radial) {
+            shape.radialFill = fill;
+        }
+        if (image->fillMethod == Image::None || fill > 0.0f)
+            batch_.image(shown, texture, {0.0f, 0.0f}, uvMax, look, shape);
+    } else if (button) {
+        batch_.rect(r, kButton * tint, {roundness(r, scale)});
+    }
+
+    if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
+        GLuint texture = raw->renderTexture.empty() ? textures_.get(raw->texture) : targets(raw->renderTexture);
+        glm::vec2 uvMin(raw->uvRect.x, raw->uvRect.y), uvMax = uvMin + glm::vec2(raw->uvRect.z, raw->uvRect.w);
+        if (texture)
+            batch_.image(r, texture, uvMin, uvMax, raw->color() * tint);
+        else
+            batch_.rect(r, kPlaceholder * raw->color() * tint, {roundness(r, scale)});
+    }
+
+    if (const Slider* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
+        float radius = std::min(r.size().x, r.size().y) * 0.5f;
+        if (!(image && image->enabled())) batch_.rect(r, kTrack, {radius});
+        float inset = std::min(2.0f * scale, radius * 0.5f);
+        ScreenRect fill{r.min + inset, r.max - inset};
+        fill.max.x = fill.min.x + (fill.max.x - fill.min.x) * slider->normalizedValue();
+        if (slider->normalizedValue() > 0.0f) batch_.rect(fill, kSliderFill * tint, {radius - inset});
+    }
+
+    if (const Scrollbar* bar = o.getComponent<Scrollbar>(); bar && bar->enabled()) {
+        glm::vec2 size = r.size();
+        float radius = std::min(size.x, size.y) * 0.5f;
+        if (!(image && image->enabled())) batch_.rect(r, kTrack, {radius});
+        ScreenRect handle = r;
+        if (size.y > size.x) {
+            float h = size.y * std::clamp(bar->size(), 0.0f, 1.0f);
+            handle.min.y = r.min.y + (size.y - h) * bar->value();
+            handle.max.y = handle.min.y + h;
+        } else {
+            float w = size.x * std::clamp(bar->size(), 0.0f, 1.0f);
+            handle.min.x = r.min.x + (size.x - w) * bar->value();
+            handle.max.x = handle.min.x + w;
+        }
+        batch_.rect(handle, kScrollHandle * tint, {radius});
+    }
+
+    if (const Text* text = o.getComponent<Text>(); text && text->enabled())
+        batch_.text(font_, text->text, r, float(text->fontSize) * scale, text->alignment, text->color() * Color(1, 1, 1, tint.a));
+}
+
+}  // namespace kerb

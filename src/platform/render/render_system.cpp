@@ -1,0 +1,150 @@
+#include "platform/render/render_system.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "platform/ads/ad_overlay.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_pointer_input.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+
+namespace kerb {
+namespace {
+
+std::unique_ptr<FontAtlas> loadFont(const std::string& path) {
+    std::string error;
+    std::unique_ptr<FontAtlas> font = FontAtlas::load(path, &error);
+    if (!font) Log::line("font " + error + "; labels are not drawn");
+    return font;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, Window& window, RenderOptions options)
+    : engine_(engine),
+      window_(window),
+      options_(std::move(options)),
+      materials_(options_.contentDir),
+      scene_(materials_),
+      world_(window.shaderHeader(), options_.shadows),
+      batch_(window.shaderHeader()),
+      font_(loadFont(options_.fontFile)),
+      textures_(options_.contentDir),
+      interface_(batch_, font_.get(), textures_),
+      adRenderer_(batch_, font_.get()) {
+    keyHandler_ = window_.addEventHandler([this](const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+        if (e.key.keysym.sym == SDLK_F3) stats_.toggle();
+        if (e.key.keysym.sym == SDLK_F12) {
+            std::string path = nextScreenshotPath();
+            if (saveScreenshot(path)) Log::line("screenshot saved to " + path);
+        }
+    });
+    if (UiSystem* ui = engine_.system<UiSystem>()) ui->setScreenSize(glm::vec2(window_.drawableSize()));
+}
+
+RenderSystem::~RenderSystem() { window_.removeHandler(keyHandler_); }
+
+void RenderSystem::render() {
+    auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> previous = lastFrameStart_;
+    lastFrameStart_ = start;
+    drawFrame();
+    double renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    window_.swapBuffers();
+    // Frame time runs from one frame's start to the next, so the first frame has none.
+    if (previous)
+        stats_.record(std::chrono::duration<double>(start - *previous).count(), renderSeconds, report_.drawCalls,
+                      report_.instances, report_.objects);
+}
+
+void RenderSystem::drawFrame() {
+    glm::ivec2 size = glm::max(window_.drawableSize(), glm::ivec2(1));
+    UiSystem* ui = engine_.system<UiSystem>();
+    if (ui) ui->setScreenSize(glm::vec2(size));
+
+    scene_.gather(engine_);
+    int draws = 0;
+    const RenderScene::View* main = scene_.mainCamera();
+    if (main) draws += world_.drawShadows(scene_, *main);
+
+    for (auto& [name, slot] : targets_) slot.drawn = false;
+    for (const RenderScene::View& view : scene_.cameras()) {
+        const std::string& name = view.camera->renderTarget;
+        if (name.empty()) continue;
+        TargetSlot& slot = target(name);
+        if (slot.drawn) continue;  // the first camera on a target draws it
+        slot.target->bind();
+        draws += world_.draw(scene_, view, slot.target->size(), {.sky = false, .fog = false, .shadows = false});
+        slot.drawn = true;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    if (main) {
+        draws += world_.draw(scene_, *main, size, {});
+    } else {
+        glClearColor(0.76f, 0.84f, 0.92f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    glm::vec2 screen(size);
+    batch_.begin(size);
+    interface_.draw(engine_, ui, screen, pointer_ ? pointer_->hover() : std::nullopt, [this](std::string_view name) -> GLuint {
+        auto it = targets_.find(name);
+        return it != targets_.end() && it->second.drawn ? it->second.target->texture() : 0;
+    });
+    if (ads_) adRenderer_.draw(*ads_, screen, engine_.clock().unscaledTime());
+    stats_.draw(batch_, font_.get(), screen);
+    draws += batch_.end();
+    report_ = {draws, scene_.instanceCount(), scene_.objectCount()};
+}
+
+RenderSystem::TargetSlot& RenderSystem::target(const std::string& name) {
+    TargetSlot& slot = targets_[name];
+    if (!slot.target) slot.target = std::make_unique<RenderTarget>(glm::ivec2(options_.renderTargetSize));
+    return slot;
+}
+
+Picture RenderSystem::capture() {
+    drawFrame();
+    glm::ivec2 size = glm::max(window_.drawableSize(), glm::ivec2(1));
+    Picture p;
+    p.width = size.x;
+    p.height = size.y;
+    std::vector<std::uint8_t> rows(size_t(size.x) * size_t(size.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // The framebuffer counts rows from the bottom; pictures from the top. What is on screen is opaque.
+    p.rgba.resize(rows.size());
+    size_t stride = size_t(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(&rows[size_t(size.y - 1 - y) * stride], stride, &p.rgba[size_t(y) * stride]);
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+}
+
+bool RenderSystem::saveScreenshot(const std::string& path, std::string* error) {
+    std::string why;
+    bool ok = capture().savePng(path, &why);
+    if (!ok) {
+        Log::line("screenshot not saved: " + why);
+        if (error) *error = why;
+    }
+    return ok;
+}
+
+std::string RenderSystem::nextScreenshotPath() const {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path base = std::filesystem::path(options_.screenshotDir) / (std::string("kerbside-") + stamp);
+    std::filesystem::path path = base.string() + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) path = base.string() + "-" + std::to_string(n) + ".png";
+    return path.string();
+}
+
+}  // namespace kerb

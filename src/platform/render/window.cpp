@@ -1,0 +1,154 @@
+#include "platform/render/window.h"
+
+#include <algorithm>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/log.h"
+#include "platform/render/window_icon.h"
+
+namespace kerb {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+const char* const kHeadlessHint = "; run with --headless to play without a window";
+
+void setIcon(SDL_Window* window) {
+    Picture icon = makeWindowIcon(32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;  // a window without an icon is still a window
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+std::string glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "?";
+}
+
+}  // namespace
+
+WindowOpenResult Window::open(const WindowOptions& options) {
+    WindowOpenResult result;
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        result.error = std::string("no display to open a window on (") + SDL_GetError() + ")" + kHeadlessHint;
+        return result;
+    }
+    // Gamepad events come through the window's event pump; a machine without them still plays.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    std::unique_ptr<Window> w(new Window);
+    w->gles_ = options.gles;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    if (!options.gles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!w->window_) {
+        result.error = std::string("cannot open a window for ") + api + " (" + SDL_GetError() + ")" + kHeadlessHint;
+        return result;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        result.error = std::string("no usable ") + api + " context (" + SDL_GetError() + ")" + kHeadlessHint;
+        return result;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    bool desktop = epoxy_is_desktop_gl();
+    int version = epoxy_gl_version();
+    if (desktop == options.gles || version < (options.gles ? 30 : 33)) {
+        result.error = std::string("no usable ") + api + " context (the driver gave " + glString(GL_VERSION) + ")" + kHeadlessHint;
+        return result;
+    }
+    w->shaderHeader_ = options.gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                                    : "#version 330 core\n";
+    w->description_ = std::string(api) + ": " + glString(GL_VERSION) + ", " + glString(GL_RENDERER);
+    // Adaptive sync where the driver has it, plain sync otherwise.
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    setIcon(w->window_);
+    result.window = std::move(w);
+    return result;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+bool Window::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quitRequested_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                setFocused(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocused(true);
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+            if (!e.key.repeat) setFullscreen(!fullscreen());
+            continue;
+        }
+        // A copy: a handler may add or remove handlers.
+        std::vector<Handler> handlers = handlers_;
+        for (const Handler& h : handlers)
+            if (h.onEvent) h.onEvent(e);
+    }
+    return !quitRequested_;
+}
+
+int Window::addEventHandler(EventHandler handler) {
+    handlers_.push_back({nextId_, std::move(handler), nullptr});
+    return nextId_++;
+}
+
+int Window::addFocusHandler(FocusHandler handler) {
+    handlers_.push_back({nextId_, nullptr, std::move(handler)});
+    return nextId_++;
+}
+
+void Window::removeHandler(int id) {
+    std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
+}
+
+void Window::setFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    Log::line(focused ? "window regained the focus" : "window lost the focus");
+    std::vector<Handler> handlers = handlers_;
+    for (const Handler& h : handlers)
+        if (h.onFocus) h.onFocus(focused);
+}
+
+void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+glm::ivec2 Window::size() const {
+    glm::ivec2 s;
+    SDL_GetWindowSize(window_, &s.x, &s.y);
+    return s;
+}
+
+glm::ivec2 Window::drawableSize() const {
+    glm::ivec2 s;
+    SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+    return s;
+}
+
+}  // namespace kerb

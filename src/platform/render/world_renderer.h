@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/render/gl_program.h"
+#include "platform/render/gpu_mesh.h"
+#include "platform/render/render_scene.h"
+#include "platform/render/shadow_map.h"
+
+namespace kerb {
+
+// Draws the 3D world of a RenderScene as one camera sees it: every batch in one instanced call, or two
+// where curved meshes small on screen take a coarser cut (objects outside the view, or too small to
+// cover a pixel, are left out first), lit by the sun with a sky-and-ground ambient, soft sun shadows
+// around the camera, distance fog that fades into the sky's horizon, and the sky behind everything.
+class WorldRenderer {
+public:
+    struct Style {
+        bool sky = true;      // a sky behind the world (otherwise the clear colour)
+        bool fog = true;
+        bool shadows = true;  // uses the shadow map made by drawShadows for this frame
+    };
+
+    WorldRenderer(const std::string& shaderHeader, bool shadows);
+    ~WorldRenderer();
+
+    // The camera's view and projection. The view keeps the world's handedness: with the camera looking
+    // along +Z, +X is on the right of the picture.
+    static glm::mat4 viewMatrix(const RenderScene::View& view);
+    static glm::mat4 projection(const RenderScene::View& view, float aspect);
+
+    // The sun's depth picture around `view`. Returns the draw calls made (0 with shadows off).
+    int drawShadows(const RenderScene& scene, const RenderScene::View& view);
+    // Into the bound framebuffer, `size` pixels, cleared first. Returns the draw calls made.
+    int draw(const RenderScene& scene, const RenderScene::View& view, glm::ivec2 size, const Style& style);
+
+    bool shadowsEnabled() const { return shadowMap_ != nullptr; }
+
+private:
+    // Shadow: depth only into the shadow map, flat ground left out; Lit: everything, shaded.
+    enum class Pass { Shadow, Lit };
+    // How big things look: pixels per unit at distance 1 from `eye` (perspective), or everywhere.
+    struct Detail {
+        bool perspective;
+        glm::vec3 eye;
+        float pixelsPerUnit;
+    };
+    int drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail);
+
+    GlProgram lit_;
+    GlProgram depth_;
+    GlProgram sky_;
+    GLuint instanceBuffer_ = 0;
+    GLuint emptyVao_ = 0;  // the sky's triangle comes from gl_VertexID
+    std::vector<std::unique_ptr<GpuMesh>> meshes_;
+    std::vector<std::unique_ptr<GpuMesh>> coarseMeshes_;  // null where the mesh has no curves
+    std::unique_ptr<ShadowMap> shadowMap_;
+    glm::mat4 shadowViewProjection_{1.0f};
+    bool shadowsDrawn_ = false;
+    std::vector<RenderScene::Instance> staged_, far_;
+};
+
+}  // namespace kerb

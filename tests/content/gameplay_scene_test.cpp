@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "content/game_types.h"
+#include "game/level/g_manager.h"
+#include "game/level/level_components.h"
+#include "game/level/pref_keys.h"
+#include "game/stops/stops_components.h"
+#include "platform/audio/audio_system.h"
+#include "platform/content/content_check.h"
+#include "platform/content/scene_loader.h"
+#include "platform/content/settings.h"
+#include "platform/input/input_system.h"
+#include "platform/links/link_opener.h"
+#include "platform/nav/nav_system.h"
+#include "platform/physics/layer_matrix.h"
+#include "platform/physics/physics_world.h"
+#include "platform/store/preference_store.h"
+#include "platform/store/temp_folder.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+#include "worldgen/city_plan.h"
+
+namespace kerb::test {
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(KERB_SOURCE_DIR) / "content";
+
+// The intro texts the levels show (level 1 keeps the label's own text).
+const char* const kIntro[] = {
+    nullptr,
+    "You have done well in your first level.Now there are some chalanges awaiting for you.Try to improve your "
+    "driving skills.",
+    "Pick and drop the passengers from airport to different locations in the city.",
+    "You are doing a great job till now.In this level prepare yourself for some amazing driving challanges.",
+    "Take a good look at your watch.Students and office staff must reach on time.",
+    "Pick and drop the passengers to different locations in the city.Obey the traffic rules.",
+    "You are doing well.Explore different bus stops in th city. ",
+    "Use Different buses to fully enjoy you driving.Pick and drop the passengers to different locations in the city.",
+    "Take another tour of airport.Passengers are waiting for you.",
+    "Pick and drop the passengers to different locations in the city.",
+    "You are doing well.Explore different bus stops in th city. ",
+    "Pick and drop the passengers to different locations in the city.",
+};
+
+// The committed gameplay scene on the real engine with the systems the game runs it with, the
+// preference store in a temporary folder.
+class GameplaySceneTest : public EngineTest {
+protected:
+    GameplaySceneTest() {
+        registerGameTypes();
+        SettingsLoad loaded = Settings::load(kContent / "settings.json");
+        EXPECT_TRUE(loaded.settings) << "content/settings.json does not load";
+        if (loaded.settings) settings = *loaded.settings;
+        game::useGameLevelSettings(settings);
+        game::useGameStopsSettings(settings);
+        store = &engine.addSystem(std::make_unique<PreferenceStore>(folder.path()));
+        LinkOpenerConfig links;
+        links.headless = true;
+        engine.addSystem(std::make_unique<LinkOpener>(links));
+        engine.addSystem(std::make_unique<InputSystem>(engine));
+        AudioSystem::Options sound;
+        sound.silent = true;
+        sound.soundsDir = (kContent / "sounds").string();
+        engine.addSystem(std::make_unique<AudioSystem>(engine, sound));
+        auto& physics = engine.addSystem(std::make_unique<PhysicsWorld>(engine));
+        physics.setLayerMatrix(LayerMatrix::fromRows(settings.physics().meets));
+        engine.addSystem(std::make_unique<NavSystem>(engine));
+    }
+
+    LoadResult load() {
+        SceneLoader loader(engine, kContent);
+        loader.setLayerNames(settings.physics().layers);
+        return loader.loadScene(kContent / "scenes" / "gameplay.json");
+    }
+
+    TempFolder folder;
+    Settings settings;
+    PreferenceStore* store = nullptr;
+};
+
+class LevelLoadTest : public GameplaySceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelLoadTest, StartsExactlyTheChosenLevelWithItsTimeAndText) {
+    const int n = GetParam();
+    store->writeInt(game::PrefKeys::LevelLoad, n);
+    LoadResult scene = load();
+    ASSERT_TRUE(scene.loaded()) << scene.errors.front().text();
+    EXPECT_TRUE(scene.violations.empty()) << scene.violations.front().text();
+    frames(3);
+
+    game::G_manager* g = game::G_manager::Instance().get();
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->levels.size(), 12u);
+    for (size_t i = 0; i < g->levels.size(); ++i)
+        EXPECT_EQ(g->levels[i]->activeSelf(), int(i) == n - 1) << "level object " << i + 1 << " with LevelLoad " << n;
+
+    const worldgen::CityPlan city = worldgen::CityPlan::standard();
+    const worldgen::LevelPlan& plan = city.levels[size_t(n - 1)];
+    EXPECT_EQ(g->set_time, plan.timeLimit);
+    if (kIntro[n - 1]) EXPECT_EQ(g->introText->text, kIntro[n - 1]);
+    else EXPECT_NE(g->introText->text.find("bus stop"), std::string::npos) << g->introText->text;
+
+    // The bus stands at the spawn point and the level's first bay is open, in front of it somewhere in the city.
+    ASSERT_TRUE(game::G_manager::car);
+    GameObject* spawn = engine.findWithTag("Inst_point");
+    ASSERT_TRUE(spawn);
+    EXPECT_LT(glm::distance(game::G_manager::car->transform().position(), spawn->transform().position()), 1.0f);
+    std::vector<GameObject*> bays = engine.findAllWithTag("ParkingObj");
+    ASSERT_EQ(bays.size(), 1u) << "exactly one bay is open while a stop waits";
+    EXPECT_TRUE(bays[0]->isDescendantOf(*g->levels[size_t(n - 1)]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelLoadTest, ::testing::Range(1, 13));
+
+// A bus put into each open bay in turn is caught by both sensors: the gauge fills, the stop is served,
+// the passenger boards and the next stop opens; the last bay, or the finish point after it, completes the
+// level. Levels 2 and 7 end at a finish point.
+class LevelPlayTest : public GameplaySceneTest, public ::testing::WithParamInterface<int> {
+protected:
+    void standIn(const GameObject& place) {
+        GameObject& bus = *game::G_manager::car;
+        bus.transform().setPositionAndRotation(place.transform().position() * glm::vec3(1, 0, 1) + glm::vec3(0, 0.1f, 0),
+                                               place.transform().rotation());
+    }
+};
+
+TEST_P(LevelPlayTest, EveryStopIsServedInTurnAndTheLevelCompletes) {
+    const int n = GetParam();
+    store->writeInt(game::PrefKeys::LevelLoad, n);
+    ASSERT_TRUE(load().ok());
+    frames(1);
+    game::G_manager& g = *game::G_manager::Instance();
+    g.SkipObjectives();
+    const worldgen::CityPlan city = worldgen::CityPlan::standard();
+    const worldgen::LevelPlan& plan = city.levels[size_t(n - 1)];
+    Image* gauge = engine.find("ParkingImage")->getComponent<Image>();
+    for (size_t stop = 1; stop <= plan.stops.size(); ++stop) {
+        GameObject* bay = engine.findWithTag("ParkingObj");
+        ASSERT_TRUE(bay) << "stop " << stop;
+        EXPECT_EQ(bay->parent()->name(), "Stop" + std::to_string(stop));
+        standIn(*bay);
+        frames(30);
+        EXPECT_TRUE(gauge->enabled()) << "stop " << stop << ": both sensors see the bus's parking colliders";
+        frames(60 * 12);  // served, boarded, handed back
+    }
+    if (plan.finish) {
+        EXPECT_FALSE(engine.findWithTag("ParkingObj"));
+        GameObject* finish = engine.find("FinishPoint");
+        ASSERT_TRUE(finish) << "the finish point opens after the last stop";
+        standIn(*finish);
+    }
+    frames(60 * 5);
+    EXPECT_TRUE(g.levelcomplete_panel->activeSelf() || g.rateUsPanel->activeSelf());
+    EXPECT_EQ(store->readInt(game::PrefKeys::LockLevel), n) << "the first completion unlocks the next level";
+    EXPECT_EQ(store->readInt(game::PrefKeys::Cash), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayTest, ::testing::Values(1, 2, 7, 12));
+
+TEST(CommittedContent, PassesTheContentCheck) {
+    registerGameTypes();
+    std::ostringstream out;
+    EXPECT_EQ(runContentCheck(kContent.string(), out), 0) << out.str();
+}
+
+}  // namespace
+}  // namespace kerb::test

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/traffic/car_instantiate.h"
+#include "game/traffic/navigation_script.h"
+#include "platform/nav/nav_agent.h"
+#include "support/engine_fixture.h"
+
+namespace kerb::game {
+namespace {
+
+// A checkpoint path and car templates. Checkpoints sit in a ring of radius 5 around the player unless
+// a test places them, so nothing is removed or released unless the test wants it.
+class SpawnerTest : public test::EngineTest {
+protected:
+    SpawnerTest() {
+        player.setTag("Player");
+        sedan = &carTemplate("Sedan");
+    }
+
+    GameObject& carTemplate(const char* name) {
+        GameObject& t = engine.createTemplate(name);
+        t.addComponent<NavAgent>();
+        t.addComponent<NavigationScript>();
+        engine.createObject("RayCast_Point", &t);
+        return t;
+    }
+
+    // The root is checkpoint 0; checkpoints 1 .. count - 1 are its children.
+    void path(int count, std::set<int> breaks = {}) {
+        GameObject& root = engine.createObject("Path");
+        cps = {&root};
+        for (int i = 1; i < count; ++i) {
+            GameObject& cp = engine.createObject("CP" + std::to_string(i), &root);
+            float a = float(i) * 0.3f;
+            cp.transform().setPosition({5.0f * std::cos(a), 0.0f, 5.0f * std::sin(a)});
+            if (breaks.count(i)) cp.setTag("Charye");
+            cps.push_back(&cp);
+        }
+        spawner = &engine.createObject("Traffic").addComponent<Car_Instantiate>();
+        spawner->PathParent = root;
+        spawner->Car = {sedan};
+    }
+
+    GameObject& checkpoint(int index) { return *cps.at(size_t(index)); }
+
+    std::vector<int> occupied() const { return spawner->Car_Generated_At_Index; }
+
+    int liveCars() const {
+        int n = 0;
+        for (const auto& c : spawner->Instantiated_Cars) n += c.get() != nullptr;
+        return n;
+    }
+
+    // The car created at checkpoint a (found by where it was put) and its route as checkpoint indices.
+    std::vector<int> routeOf(int a) {
+        for (const auto& h : spawner->Instantiated_Cars) {
+            GameObject* car = h.get();
+            if (!car || glm::distance(car->transform().position(), checkpoint(a).transform().position()) > 2.01f) continue;
+            std::vector<int> route;
+            for (const auto& cp : car->getComponent<NavigationScript>()->checkPoints)
+                for (size_t i = 0; i < spawner->checkPoints.size(); ++i)
+                    if (spawner->checkPoints[i] == cp) route.push_back(int(i));
+            return route;
+        }
+        ADD_FAILURE() << "no car at checkpoint " << a;
+        return {};
+    }
+
+    static std::vector<int> run(int from, int to, int stepBy = 1) {
+        std::vector<int> v;
+        for (int i = from; stepBy > 0 ? i <= to : i >= to; i += stepBy) v.push_back(i);
+        return v;
+    }
+
+    GameObject& player = engine.createObject("Bus");
+    GameObject* sedan = nullptr;
+    Car_Instantiate* spawner = nullptr;
+    std::vector<GameObject*> cps;  // of the current path, by index
+};
+
+TEST_F(SpawnerTest, CandidatesAreEveryFourthCheckpointFromTwelveUpToTheCap) {
+    struct Case {
+        const char* what;
+        int checkpoints;
+        int totalCars;
+        std::set<int> breaks;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"all candidates", 40, 100, {}, {12, 16, 20, 24, 28, 32, 36}},
+        {"up to totalCars", 40, 3, {}, {12, 16, 20}},
+        {"a break on a candidate ends the pass", 40, 100, {20}, {12, 16}},
+        {"a break on index 12 stops every pass", 40, 100, {12}, {}},
+        {"breaks between candidates do not", 40, 100, {13, 14, 15}, {12, 16, 20, 24, 28, 32, 36}},
+        {"too short a path", 12, 100, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        path(c.checkpoints, c.breaks);
+        spawner->totalCars = c.totalCars;
+        frames(3);
+        EXPECT_EQ(occupied(), c.expected);
+        EXPECT_EQ(liveCars(), int(c.expected.size()));
+        spawner->gameObject().setActive(false);
+    }
+}
+
+TEST_F(SpawnerTest, SchoolBusDrawnForARaisedCheckpointEndsThePass) {
+    GameObject& bus = carTemplate("SchoolBus");
+    struct Case {
+        float heightAt16;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{1.0f, {12, 16, 20, 24}}, {1.01f, {12}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heightAt16);
+        path(28);
+        spawner->Car = {&bus};
+        glm::vec3 p = checkpoint(16).transform().position();
+        checkpoint(16).transform().setPosition({p.x, c.heightAt16, p.z});
+        frames(1);
+        EXPECT_EQ(occupied(), c.expected);
+        spawner->gameObject().setActive(false);
+    }
+}
+
+TEST_F(SpawnerTest, CarsStartTwoAboveTheirCheckpointFacingAlongIt) {
+    path(20);
+    checkpoint(12).transform().setRotation(Transform::fromEuler({0.0f, 90.0f, 0.0f}));
+    spawner->totalCars = 1;
+    frames(1);
+    ASSERT_EQ(liveCars(), 1);
+    const Transform& car = spawner->Instantiated_Cars[0]->transform();
+    EXPECT_EQ(car.position(), checkpoint(12).transform().position() + glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_NEAR(car.yaw(), 90.0f, 1e-3f);
+    EXPECT_EQ(spawner->Instantiated_Cars[0]->name(), "Sedan");
+}
+
+TEST_F(SpawnerTest, RoutesRunForwardToBeforeABreakOrBackDownTheChain) {
+    const int a = 12;
+    struct Case {
+        const char* what;
+        int checkpoints;
+        std::set<int> breaks;
+        std::vector<int> route;
+    };
+    const Case cases[] = {
+        {"break at a + 3: reverse route", 60, {a + 3}, run(a, a - 10, -1)},
+        {"break at a + 16: 15 entries", 60, {a + 16}, run(a, a + 14)},
+        {"break at a + 17: 16 entries", 60, {a + 17}, run(a, a + 15)},
+        {"no break in reach: 31 entries", 60, {}, run(a, a + 30)},
+        {"a + 30 is the last index: 30 entries", a + 31, {}, run(a, a + 29)},
+        {"a + 30 past the last index: no route", a + 30, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        path(c.checkpoints, c.breaks);
+        spawner->totalCars = 1;
+        frames(1);
+        EXPECT_EQ(routeOf(a), c.route);
+        spawner->gameObject().setActive(false);
+    }
+}
+
+TEST_F(SpawnerTest, CarsGoAtSixtyAndCheckpointsFreeBeyondSeventy) {
+    struct Case {
+        glm::vec3 checkpointAt;  // the car stands 2 above it
+        bool carStays;
+        bool checkpointStaysOccupied;
+    };
+    const Case cases[] = {
+        {{59.99f, -2.0f, 0.0f}, true, true},
+        {{60.0f, -2.0f, 0.0f}, false, true},
+        {{70.0f, 0.0f, 0.0f}, false, true},
+        {{70.01f, 0.0f, 0.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checkpointAt.x);
+        path(20);
+        spawner->totalCars = 1;
+        checkpoint(12).transform().setPosition(c.checkpointAt);
+        frames(1);
+        EXPECT_EQ(liveCars(), 1);
+        EXPECT_EQ(occupied() == std::vector<int>{12}, c.checkpointStaysOccupied);
+        GameObject* first = spawner->Instantiated_Cars.at(0).get();
+        frames(1);
+        EXPECT_EQ(spawner->Instantiated_Cars.at(0).get() == first, c.carStays);
+        spawner->gameObject().setActive(false);
+    }
+}
+
+TEST_F(SpawnerTest, FarCheckpointsKeepReceivingShortLivedCars) {
+    path(40);
+    player.transform().setPosition({500.0f, 0.0f, 0.0f});
+    frames(1);
+    // Seven cars; the release pass frees every other entry (the one moving up is looked at next frame).
+    EXPECT_EQ(liveCars(), 7);
+    EXPECT_EQ(occupied(), (std::vector<int>{16, 24, 32}));
+    frames(1);
+    // All seven destroyed (their entries stay until a later frame); the freed checkpoints got new cars.
+    EXPECT_EQ(spawner->Instantiated_Cars.size(), 11u);
+    frames(1);
+    // Entries of destroyed cars leave one in two per pass, like the checkpoints.
+    EXPECT_LT(spawner->Instantiated_Cars.size(), 11u + 8u);
+    for (int i = 0; i < 100; ++i) {
+        frames(1);
+        EXPECT_LE(liveCars(), spawner->totalCars);
+    }
+    EXPECT_LE(spawner->Instantiated_Cars.size(), 2u * size_t(spawner->totalCars) + 1u);
+}
+
+TEST_F(SpawnerTest, ACarDestroyedElsewhereStillCountsAsAlive) {
+    path(40);
+    spawner->totalCars = 1;
+    frames(1);
+    ASSERT_EQ(liveCars(), 1);
+    engine.destroy(*spawner->Instantiated_Cars[0]);
+    frames(5);
+    EXPECT_TRUE(spawner->Instantiated_Cars.empty());
+    EXPECT_EQ(liveCars(), 0) << "the spawner does not know it may create another";
+}
+
+TEST_F(SpawnerTest, NoTemplatesNoCars) {
+    path(40);
+    spawner->Car.clear();
+    frames(3);
+    EXPECT_TRUE(spawner->Instantiated_Cars.empty());
+}
+
+}  // namespace
+}  // namespace kerb::game

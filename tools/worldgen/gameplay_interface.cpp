@@ -1,0 +1,180 @@
+#include "worldgen/gameplay_interface.h"
+
+#include <string>
+
+#include "game/level/energy_bar.h"
+#include "game/level/g_manager.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/gear_button.h"
+
+namespace kerb::worldgen {
+namespace {
+
+const Color kPanel{0.05f, 0.08f, 0.12f, 0.85f};
+const Color kGreen{0.2f, 0.65f, 0.3f, 1.0f};
+const Color kBlue{0.15f, 0.4f, 0.75f, 1.0f};
+const Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
+const Color kRed{0.75f, 0.18f, 0.15f, 1.0f};
+const Color kGold{0.95f, 0.75f, 0.15f, 1.0f};
+const Color kControl{1.0f, 1.0f, 1.0f, 0.35f};
+
+const char* level() { return game::G_manager::kType; }
+
+}  // namespace
+
+GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObject& camera) {
+    GameplayInterface out;
+    GameObject& canvas = ui.canvas("Canvas");
+    out.canvas = &canvas;
+    auto op = [&](const char* name) { return std::vector<ControlCall>{call(manager, level(), name)}; };
+
+    // ---- in play
+    GameObject& play = ui.fill(canvas, "GamePlay");
+    play.setActive(false);
+    out.gamePlay = &play;
+    ui.panel(play, "TopBar", kTop, {0, -32}, {1280, 64}, {0, 0, 0, 0.35f});
+    out.timer = &ui.label(play, "Timer", kTop, {0, -32}, {200, 56}, "00:00", 36);
+    ui.panel(play, "CoinIcon", kTopLeft, {40, -32}, {34, 34}, kGold);
+    out.coins = &ui.label(play, "Coins", kTopLeft, {100, -32}, {90, 44}, "0", 28);
+    ui.button(play, "PauseButton", kTopRight, {-50, -32}, {72, 52}, "II", kGrey, op("Pause"));
+    ui.button(play, "ViewButton", kTopRight, {-140, -32}, {92, 52}, "VIEW", kGrey,
+              {call(camera, ChaseCamera::kType, "ChangeView")});
+
+    GameObject& fuel = ui.panel(play, "FuelBar", kTopLeft, {330, -32}, {200, 20}, {0.1f, 0.1f, 0.1f, 0.8f});
+    ui.panel(fuel, "Fill", kCentre, {0, 0}, {196, 16}, kGreen);
+    ui.label(fuel, "Caption", kLeft, {-40, 0}, {70, 24}, "FUEL", 16);
+    auto& slider = fuel.addComponent<Slider>();
+    slider.minValue = 0.0f;
+    slider.maxValue = 100.0f;
+    slider.setValue(100.0f);
+    out.fuelBar = &fuel;
+
+    GameObject& radar = ui.panel(play, "Radar", kTopLeft, {110, -170}, {180, 180}, {0.05f, 0.2f, 0.1f, 0.7f});
+    radar.addComponent<Mask>();
+    ui.panel(radar, "Bus", kCentre, {0, 0}, {10, 16}, {1, 1, 1, 1});
+    out.radar = &radar;
+    GameObject& map = ui.rect(play, "MiniMap", kTopRight, {-110, -170}, {180, 180});
+    map.addComponent<RawImage>().renderTexture = "minimap";
+
+    GameObject& controls = ui.fill(play, "DrivingControls");
+    out.drivingControls = &controls;
+    auto& driving = controls.addComponent<DrivingControls>();
+    auto hold = [&](const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size, const char* text) -> GameObject& {
+        return ui.button(controls, name, anchor, at, size, text, kControl, {});
+    };
+    driving.steeringWheel = hold("SteeringWheel", kBottomLeft, {160, 160}, {230, 230}, "");
+    ui.panel(*driving.steeringWheel, "Spoke", kCentre, {0, 0}, {200, 24}, {0.1f, 0.1f, 0.1f, 0.5f});
+    driving.leftButton = hold("LeftButton", kBottomLeft, {90, 100}, {120, 120}, "<");
+    driving.rightButton = hold("RightButton", kBottomLeft, {240, 100}, {120, 120}, ">");
+    driving.accelerator = hold("Accelerator", kBottomRight, {-85, 120}, {110, 170}, "GO");
+    driving.brake = hold("Brake", kBottomRight, {-215, 95}, {110, 110}, "BRAKE");
+    driving.handBrake = hold("HandBrake", kBottomRight, {-340, 75}, {100, 80}, "P");
+    GameObject& gear = ui.panel(controls, "GearButton", kBottomRight, {-215, 215}, {110, 60}, kControl);
+    auto& gearButton = gear.addComponent<GearButton>();
+    gear.addComponent<Button>().onClick = {call(gear, GearButton::kType, "ToggleGear")};
+    gearButton.driveIndicator = ui.label(gear, "Drive", kCentre, {-25, 0}, {40, 50}, "D", 30).gameObject();
+    gearButton.reverseIndicator = ui.label(gear, "Reverse", kCentre, {25, 0}, {40, 50}, "R", 30).gameObject();
+    out.gearButton = &gear;
+    auto& bar = fuel.addComponent<game::Energy_Bar>();
+    bar.energybar = slider;
+    bar.gameplay = play;
+    bar.chase_canvas = controls;
+
+    // ---- the control choice, shown with the overlay until a choice is made
+    GameObject& choice = ui.panel(canvas, "ControlSelection", kCentre, {0, 40}, {620, 230}, kPanel);
+    choice.setActive(false);
+    out.controlSelection = &choice;
+    ui.label(choice, "Title", kTop, {0, -35}, {600, 50}, "Choose your controls", 30);
+    const char* modes[] = {"Buttons", "Tilt", "Steering wheel"};
+    for (int k = 0; k < 3; ++k)
+        ui.button(choice, std::string("Mode") + std::to_string(k + 1), kCentre, {-200.0f + 200.0f * float(k), -30}, {180, 90},
+                  modes[k], kBlue, {call(manager, level(), "Control_options", k + 1)});
+
+    // ---- objectives
+    GameObject& objectives = ui.panel(canvas, "Objectives", kCentre, {0, 0}, {760, 400}, kPanel);
+    out.objectives = &objectives;
+    ui.label(objectives, "Title", kTop, {0, -45}, {700, 60}, "OBJECTIVES", 40, kGold);
+    out.introText = &ui.label(objectives, "IntroText", kCentre, {0, 20}, {680, 200},
+                              "Drive to every bus stop in turn, park in the bay until the gauge is full and let the "
+                              "passengers board before the time runs out.",
+                              26);
+    ui.button(objectives, "StartButton", kBottom, {0, 60}, {240, 76}, "START", kGreen, op("SkipObjectives"));
+
+    // ---- the parking gauge: shown by the bay sensors while the bus stands in a bay
+    GameObject& gauge = ui.rect(canvas, "ParkingImage", kCentre, {0, 150}, {140, 140});
+    Image& gaugeImage = UiKit::image(gauge, kGreen);
+    gaugeImage.fillMethod = Image::Radial;
+    gaugeImage.setFillAmount(0.0f);
+    gaugeImage.raycastTarget = false;
+    gaugeImage.setEnabled(false);
+    out.parkingGauge = &gaugeImage;
+
+    // ---- results and pause
+    auto resultPanel = [&](const char* name, const char* title, Color colour) -> GameObject& {
+        GameObject& p = ui.panel(canvas, name, kCentre, {0, 0}, {640, 420}, kPanel);
+        p.setActive(false);
+        ui.label(p, "Title", kTop, {0, -50}, {600, 70}, title, 44, colour);
+        return p;
+    };
+    GameObject& pause = resultPanel("PausePanel", "PAUSED", Color(1.0f));
+    ui.button(pause, "Resume", kCentre, {0, 50}, {300, 70}, "RESUME", kGreen, op("Resume"));
+    ui.button(pause, "Restart", kCentre, {0, -35}, {300, 70}, "RESTART", kBlue, op("Restart"));
+    ui.button(pause, "MainMenu", kCentre, {0, -120}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
+    out.pausePanel = &pause;
+
+    GameObject& complete = resultPanel("LevelComplete", "LEVEL COMPLETE", kGold);
+    ui.label(complete, "Reward", kCentre, {0, 70}, {500, 50}, "+500 CASH", 32);
+    ui.button(complete, "Next", kCentre, {0, -10}, {300, 70}, "NEXT", kGreen, op("Nextclick"));
+    ui.button(complete, "Restart", kCentre, {-160, -100}, {280, 64}, "RESTART", kBlue, op("Restart"));
+    ui.button(complete, "MainMenu", kCentre, {160, -100}, {280, 64}, "MAIN MENU", kGrey, op("Mainmenu"));
+    out.completePanel = &complete;
+
+    GameObject& failed = resultPanel("LevelFailed", "LEVEL FAILED", kRed);
+    ui.button(failed, "Restart", kCentre, {0, 40}, {300, 70}, "RESTART", kBlue, op("Restart"));
+    ui.button(failed, "MainMenu", kCentre, {0, -45}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
+    const char* promos[] = {"AdLink2", "AdLink3", "AdLink4"};
+    for (int k = 0; k < 3; ++k)
+        ui.button(failed, std::string("MoreGames") + std::to_string(k + 1), kBottom, {-190.0f + 190.0f * float(k), 50},
+                  {170, 50}, "MORE GAMES", kGold, op(promos[k]));
+    out.failedPanel = &failed;
+    bar.levelfailed = failed;
+
+    GameObject& rate = resultPanel("RateUs", "ENJOYING THE RIDE?", kGold);
+    ui.label(rate, "Question", kCentre, {0, 70}, {560, 50}, "Rate us five stars!", 28);
+    for (int k = 0; k < 5; ++k) {
+        GameObject& star = ui.button(rate, "Star" + std::to_string(k + 1), kCentre, {-200.0f + 100.0f * float(k), -10},
+                                     {84, 84}, "", kGrey, {call(manager, level(), "RateOptions", k + 1)});
+        GameObject& lit = ui.panel(star, "Lit", kCentre, {0, 0}, {72, 72}, kGold);
+        lit.getComponent<Image>()->raycastTarget = false;
+        lit.setActive(false);
+        out.stars.push_back(&lit);
+    }
+    ui.button(rate, "NotNow", kBottom, {0, 55}, {240, 60}, "NOT NOW", kGrey, op("Notnow"));
+    out.rateUsPanel = &rate;
+
+    // ---- the fade to black while a passenger boards, and the loading overlay
+    GameObject& fade = ui.fill(canvas, "FadeImage");
+    Image& fadeImage = UiKit::image(fade, {0, 0, 0, 0});
+    fadeImage.raycastTarget = false;
+    fadeImage.setEnabled(false);
+    out.fade = &fadeImage;
+
+    GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});
+    loading.getComponent<UiRect>()->anchorMin = {0, 0, 0};
+    loading.getComponent<UiRect>()->anchorMax = {1, 1, 0};
+    ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "LOADING...", 44);
+    loading.setActive(false);
+    out.loading = &loading;
+    return out;
+}
+
+}  // namespace kerb::worldgen

@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "worldgen/ui_kit.h"
+
+namespace kerb {
+class Image;
+class Text;
+}  // namespace kerb
+
+namespace kerb::worldgen {
+
+// The gameplay scene's interface on one canvas: the objectives panel, the in-play overlay (clock,
+// coins, fuel, pause, camera view, radar, minimap, the on-screen driving controls and the gear button),
+// the control choice panel, the parking gauge "ParkingImage", the pause, level-complete, level-failed
+// and rate-us panels, the fade image and the loading overlay. Every control calls the level controller
+// on `manager`, or the chase camera on `camera`, through its on-click list.
+struct GameplayInterface {
+    GameObject* canvas = nullptr;
+    GameObject *objectives = nullptr, *gamePlay = nullptr, *controlSelection = nullptr, *pausePanel = nullptr,
+               *completePanel = nullptr, *failedPanel = nullptr, *rateUsPanel = nullptr, *loading = nullptr,
+               *drivingControls = nullptr, *gearButton = nullptr, *radar = nullptr, *fuelBar = nullptr;
+    std::vector<GameObject*> stars;
+    Text *timer = nullptr, *coins = nullptr, *introText = nullptr;
+    Image *parkingGauge = nullptr, *fade = nullptr;
+};
+
+GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObject& camera);
+
+}  // namespace kerb::worldgen

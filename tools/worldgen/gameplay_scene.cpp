@@ -1,0 +1,337 @@
+#include "worldgen/gameplay_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/level/barrier.h"
+#include "game/level/g_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/tunnel_camera.h"
+#include "game/radar/make_radar_object.h"
+#include "game/radar/map_radar.h"
+#include "game/stops/character_animation.h"
+#include "game/stops/character_walk.h"
+#include "game/stops/gm.h"
+#include "game/stops/idle_character.h"
+#include "game/traffic/car_instantiate.h"
+#include "game/traffic/move.h"
+#include "game/traffic/move_path.h"
+#include "game/traffic/navigation_script_1.h"
+#include "game/traffic/pedestrian_movement.h"
+#include "game/vehicle/follow_car.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/road_graph.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/chase_camera.h"
+#include "worldgen/city_builder.h"
+#include "worldgen/gameplay_interface.h"
+#include "worldgen/level_builder.h"
+
+namespace kerb::worldgen {
+namespace {
+
+using SN = StreetNetwork;
+
+constexpr uint64_t kCitySeed = 20261223;
+
+glm::vec3 on(glm::vec2 p, float y) { return {p.x, y, p.y}; }
+
+AudioSource& sound(GameObject& o, const char* clip, bool playOnAwake) {
+    auto& s = o.addComponent<AudioSource>();
+    s.clip = {clip};
+    s.playOnAwake = playOnAwake;
+    return s;
+}
+
+}  // namespace
+
+void GameplayScene::levelTraffic(GameObject& level, const std::vector<int>& path, const std::vector<Handle<GameObject>>& cars) {
+    GameObject& traffic = kit_.node(&level, "Traffic");
+    GameObject& checkpoints = kit_.node(&traffic, "TrafficPath");
+    const std::vector<glm::vec3>& nodes = roadGraph_->nodes;
+    int index = 1;  // the path root itself is checkpoint 0
+    auto point = [&](glm::vec3 at, glm::quat rotation, bool brk) {
+        GameObject& c = kit_.node(&checkpoints, "Checkpoint" + std::to_string(index++), at);
+        c.transform().setLocalRotation(rotation);
+        if (brk) c.setTag("Charye");
+    };
+    // The straight stretches of the bus's way, moved over to the inner lane beside it; the turns
+    // between them are where runs end.
+    glm::vec3 last{0.0f};
+    glm::quat lastTurn{1, 0, 0, 0};
+    bool first = true;
+    size_t i = 0;
+    while (i + 1 < path.size()) {
+        glm::vec3 from = nodes[size_t(path[i])];
+        glm::vec3 along = nodes[size_t(path[i + 1])] - from;
+        glm::vec2 dir = glm::normalize(glm::vec2(along.x, along.z));
+        size_t j = i + 1;
+        auto same = [&](size_t k) {
+            glm::vec3 d = nodes[size_t(path[k + 1])] - nodes[size_t(path[k])];
+            return glm::dot(glm::normalize(glm::vec2(d.x, d.z)), dir) > 0.999f;
+        };
+        while (j + 1 < path.size() && same(j)) ++j;
+        glm::vec2 start{from.x, from.z}, end{nodes[size_t(path[j])].x, nodes[size_t(path[j])].z};
+        i = j;
+        bool straight = std::fabs(dir.x) > 0.999f || std::fabs(dir.y) > 0.999f;
+        float length = glm::distance(start, end);
+        if (!straight || length < kCheckpointSpacing * 3) continue;
+        glm::vec2 lane = SN::rightOf(dir) * (SN::kInnerLane - SN::kKerbLane);
+        std::vector<glm::vec3> points;
+        for (float s = 0.0f; s <= length; s += kCheckpointSpacing) {
+            glm::vec2 p = start + dir * s + lane;
+            // Raised over the bridges, where the spawner puts no school bus.
+            bool overRiver = dir.x == 0.0f && p.y > plan_.riverSouth && p.y < plan_.riverNorth;
+            points.push_back(on(p, overRiver ? 1.5f : 0.3f));
+        }
+        glm::quat facing = Transform::fromEuler({0.0f, SN::yawOf(dir), 0.0f});
+        if (!first) point(last, lastTurn, true);
+        first = false;
+        // The break after this run must not fall on a multiple of 4.
+        if ((index + int(points.size())) % 4 == 0) points.pop_back();
+        for (glm::vec3 p : points) point(p, facing, false);
+        last = points.back();
+        lastTurn = facing;
+    }
+    auto& spawner = traffic.addComponent<game::Car_Instantiate>();
+    spawner.PathParent = checkpoints;
+    spawner.Car = cars;
+    spawner.totalCars = 8;
+}
+
+std::vector<GameObject*> GameplayScene::build() {
+    Random random(kCitySeed);
+    std::vector<GameObject*> roots;
+    const glm::vec3 spawn = on(plan_.spawn, 0.1f);
+
+    GameObject& sun = kit_.node(nullptr, "Sun");
+    sun.transform().setLocalRotation(Transform::fromEuler({50.0f, -35.0f, 0.0f}));
+    auto& light = sun.addComponent<Light>();
+    light.color = {1.0f, 0.96f, 0.88f, 1.0f};
+    light.intensity = 1.1f;
+    roots.push_back(&sun);
+
+    GameObject& camera = kit_.node(nullptr, "MainCamera", spawn + glm::vec3(0, 5, -13));
+    camera.setTag("MainCamera");
+    auto& view = camera.addComponent<Camera>();
+    view.farClip = 900.0f;
+    camera.addComponent<AudioListener>();
+    camera.addComponent<ChaseCamera>().setEnabled(false);  // the level start enables it with the bus there
+    roots.push_back(&camera);
+
+    GameObject& mapCamera = kit_.node(nullptr, "MiniMapCamera", spawn + glm::vec3(0, 150, 0));
+    mapCamera.transform().setLocalRotation(Transform::fromEuler({90.0f, 0.0f, 0.0f}));
+    auto& mapView = mapCamera.addComponent<Camera>();
+    mapView.renderTarget = "minimap";
+    mapView.orthographic = true;
+    mapView.orthographicSize = 70.0f;
+    mapView.farClip = 400.0f;
+    auto& follow = mapCamera.addComponent<game::followCar>();
+    follow.offset = {0.0f, 150.0f, 0.0f};
+    follow.setEnabled(false);  // the level start enables it with the bus there
+    roots.push_back(&mapCamera);
+
+    CityBuilder city(kit_, plan_, streets_, random);
+    GameObject& cityRoot = city.build();
+    roots.push_back(&cityRoot);
+
+    // Course triggers shared by every level: the tunnel mouths switch the camera view, the level
+    // crossing starts its gate.
+    for (GameObject* mouth : city.tunnelVolumes) mouth->addComponent<game::Tunnel_camera>();
+    city.crossingVolume->addComponent<game::Barrier>().barier = *city.barrierGate->getComponent<Animator>();
+
+    LevelBuilder levels(kit_, plan_, streets_, random);
+    GameObject& levelsRoot = levels.build();
+
+    std::vector<SN::Bay> bays;
+    for (const StopPlan& s : plan_.stops) bays.push_back(streets_.bay(s));
+    SN::LaneGraph lanes = streets_.laneGraph(bays);
+    GameObject& graphObject = kit_.node(nullptr, "RoadGraph");
+    auto& graph = graphObject.addComponent<RoadGraph>();
+    graph.nodes = lanes.nodes;
+    graph.links = lanes.links;
+    graph.laneWidth = SN::kLaneWidth;
+    roadGraph_ = &graph;
+    roots.push_back(&graphObject);
+
+    // The level controller comes before the traffic and the radar in the scene: its level start spawns the
+    // bus that they look for when they first run.
+    GameObject& manager = kit_.node(nullptr, "GameManager");
+    roots.push_back(&manager);
+    UiKit ui(kit_);
+    GameplayInterface hud = buildGameplayInterface(ui, manager, camera);
+
+    // Radar: the panel draws a dot for every bay and finish point of the running level.
+    hud.radar->addComponent<game::MApRadar>();
+    GameObject& icons = ui.rect(*hud.canvas, "RadarIcons", kCentre, {0, 0}, {0, 0});
+    icons.setActive(false);
+    Image& bayIcon = UiKit::image(ui.rect(icons, "StopIcon", kCentre, {0, 0}, {14, 14}), {1.0f, 0.85f, 0.1f, 1.0f});
+    bayIcon.raycastTarget = false;
+    for (GameObject* bay : levels.bays) {
+        bay->addComponent<game::MakeRadarObject>().image = bayIcon;
+    }
+
+    // The objects the level controller, the stops and the spawner copy: kept in an inactive holder so
+    // that the scene can name them.
+    GameObject& holder = kit_.node(nullptr, "Templates");
+    holder.setActive(false);
+    std::vector<Handle<GameObject>> buses, passengers, cars;
+    for (GameObject* t : templates_.buses) buses.emplace_back(&kit_.engine().instantiate(*t, &holder));
+    for (GameObject* t : templates_.passengers) {
+        GameObject& p = kit_.engine().instantiate(*t, &holder);
+        auto& boarding = p.addComponent<game::Character_Animation>();
+        boarding.chase_cam = camera;
+        boarding.car_cam_pos = camera;
+        boarding.speed = 1.0f;
+        boarding.fadingImage = *hud.fade;
+        setReference(boarding, "m_animator", *p.getComponent<Animator>());
+        passengers.emplace_back(&p);
+    }
+    for (GameObject* t : templates_.trafficCars) cars.emplace_back(&kit_.engine().instantiate(*t, &holder));
+
+    // Traffic: in every level a spawner along the level's own way, and a few cars placed on routes
+    // of their own across the city.
+    routes_ = planLevelRoutes(plan_, streets_, graph);
+    for (size_t n = 0; n < levels.levels.size() && n < routes_.size(); ++n) levelTraffic(*levels.levels[n], routes_[n].path, cars);
+    GameObject& traffic = kit_.node(nullptr, "Traffic");
+    const struct {
+        glm::vec2 from, dir;
+    } drives[] = {{{40, 400}, {1, 0}}, {{440, 0}, {-1, 0}}, {{240, 60}, {0, 1}}};
+    for (int k = 0; k < 3; ++k) {
+        glm::vec2 dir = drives[k].dir, lane = SN::rightOf(dir) * SN::kInnerLane;
+        glm::quat facing = Transform::fromEuler({0.0f, SN::yawOf(dir), 0.0f});
+        GameObject& route = kit_.node(&traffic, "Route" + std::to_string(k));
+        std::vector<Handle<GameObject>> points;
+        for (int i = 0; i < 10; ++i) {
+            GameObject& p = kit_.node(&route, "Point" + std::to_string(i), on(drives[k].from + dir * (20.0f * float(i)) + lane, 0.3f));
+            p.transform().setLocalRotation(facing);
+            points.emplace_back(&p);
+        }
+        GameObject& source = *templates_.trafficCars[size_t(k)];
+        GameObject& car = kit_.node(&traffic, "Car" + std::to_string(k), points.front()->transform().localPosition());
+        car.transform().setLocalRotation(facing);
+        car.setTag("Traffic_Car");
+        car.setLayer(kit_.layers().traffic);
+        car.addComponent<NavAgent>();
+        auto& body = car.addComponent<Rigidbody>();
+        body.bodyType = Rigidbody::Kinematic;
+        body.useGravity = false;
+        auto& box = car.addComponent<BoxCollider>();
+        box.size = source.getComponent<BoxCollider>()->size;
+        box.center = source.getComponent<BoxCollider>()->center;
+        for (size_t i = 0; i < source.childCount(); ++i) kit_.engine().instantiate(source.child(i), &car);
+        auto& drive = car.addComponent<game::NavigationScript_1>();
+        drive.raycastPoint = car.findChild("RayCast_Point");
+        drive.checkPoints = points;
+    }
+    roots.push_back(&traffic);
+
+    GameObject& people = kit_.node(nullptr, "People");
+    walkers(people, random);
+    roots.push_back(&people);
+    roots.push_back(&holder);
+    roots.push_back(&levelsRoot);
+    roots.push_back(hud.canvas);
+
+    auto& click = sound(manager, "click.wav", false);
+    std::vector<Handle<AudioSource>> radio;
+    for (int k = 1; k <= 6; ++k) {
+        GameObject& r = kit_.node(&manager, "Radio" + std::to_string(k));
+        radio.emplace_back(&sound(r, ("radio_" + std::to_string(k) + ".ogg").c_str(), false));
+    }
+    GameObject& completeSound = kit_.node(&manager, "LevelCompleteSound");
+    sound(completeSound, "level_complete.ogg", true);
+    completeSound.setActive(false);
+    GameObject& failSound = kit_.node(&manager, "LevelFailSound");
+    sound(failSound, "level_failed.ogg", true);
+    failSound.setActive(false);
+
+    std::vector<Handle<GameObject>> levelObjects(levels.levels.begin(), levels.levels.end());
+    // The level controller before the level activation: the controller's level start then runs before
+    // that of anything in the activated level, so the bus is there when the level's traffic looks for it.
+    auto& g = manager.addComponent<game::G_manager>();
+    manager.addComponent<game::LevelManager>().Levels = levelObjects;
+    g.timer = *hud.timer;
+    g.d_coins = *hud.coins;
+    g.introText = *hud.introText;
+    g.levelfailed_panel = hud.failedPanel;
+    g.levelpause_panel = hud.pausePanel;
+    g.levelcomplete_panel = hud.completePanel;
+    g.gamePlay = hud.gamePlay;
+    g.controlSelection = hud.controlSelection;
+    g.rateUsPanel = hud.rateUsPanel;
+    g.levelCompleteSound = completeSound;
+    g.levelFailSound = failSound;
+    g.cars = buses;
+    g.levels = levelObjects;
+    g.charactors = passengers;
+    g.chase_cam = camera;
+    g.loading_bar = hud.loading;
+    g.miniMap = mapView;
+    g.BtnSound = click;
+    g.gearbtn = hud.gearButton;
+    g.objectives = hud.objectives;
+    g.radioMessage = radio;
+    g.stars = std::vector<Handle<GameObject>>(hud.stars.begin(), hud.stars.end());
+
+    GameObject& spawnPoint = kit_.node(nullptr, "SpawnPoint", spawn);
+    spawnPoint.setTag("Inst_point");
+    roots.push_back(&spawnPoint);
+
+    GameObject& dropOff = kit_.node(nullptr, "DropOff");
+    dropOff.addComponent<game::Gm>();
+    roots.push_back(&dropOff);
+    return roots;
+}
+
+void GameplayScene::walkers(GameObject& root, Random& random) {
+    const Color clothes[] = {{0.3f, 0.3f, 0.6f, 1}, {0.6f, 0.25f, 0.3f, 1}, {0.25f, 0.5f, 0.35f, 1}, {0.7f, 0.55f, 0.3f, 1}};
+    int n = 0;
+    auto colour = [&] { return clothes[size_t(random.range(0, 4))]; };
+    for (size_t row = 0; row < plan_.districts.size(); ++row)
+        for (size_t col = 0; col < plan_.districts[row].size(); ++col) {
+            if (plan_.districts[row][col] != District::Park) continue;
+            glm::vec2 c{plan_.pitch * (float(col) + 0.5f), plan_.pitch * (float(row) + 0.5f)};
+            // Two walks round the park, each a closed loop of straight legs with a short turn at every
+            // corner, so that a walker faces the way it goes.
+            for (float half : {12.0f, 24.0f}) {
+                const glm::vec2 corners[] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
+                GameObject& walk = kit_.node(&root, "ParkWalk" + std::to_string(n), on(c + corners[0], 0.06f),
+                                             SN::yawOf({0, 1}));
+                for (int k = 1; k <= 4; ++k) {
+                    glm::vec2 from = corners[k - 1], to = corners[k % 4], next = corners[(k + 1) % 4];
+                    glm::vec2 in = glm::normalize(to - from), out = glm::normalize(next - to);
+                    kit_.node(&walk, "Marker" + std::to_string(2 * k - 1), on(c + to - in * 0.8f, 0.06f), SN::yawOf(in));
+                    kit_.node(&walk, "Marker" + std::to_string(2 * k), on(c + to + out * 0.01f, 0.06f), SN::yawOf(out));
+                }
+                auto& rail = walk.addComponent<game::Move_Path>();
+                GameObject& walker = kit_.figure(root, "Walker" + std::to_string(n), on(c + corners[0], 0.06f), 0.0f, colour());
+                auto& move = walker.addComponent<game::Move>();
+                move.rail = rail;
+                move.speed = half > 20.0f ? 1.3f : 1.0f;
+                move.islooping = true;
+                ++n;
+            }
+            GameObject& sitter = kit_.figure(root, "Resting" + std::to_string(n), on(c + glm::vec2(14.0f, 3.0f), 0.06f), 180.0f, colour());
+            setReference(sitter.addComponent<game::Idle_character>(), "Idle_Animation", *sitter.getComponent<Animator>());
+        }
+    // A pedestrian pacing over the crossing at the north-west junction, and two strolling along the
+    // southern pavement.
+    GameObject& pacing = kit_.figure(root, "Crossing", {65.0f, 0.06f, 411.5f}, 90.0f, colour());
+    setReference(pacing.addComponent<game::Character_walk>(), "walk_Animation", *pacing.getComponent<Animator>());
+    for (int k = 0; k < 2; ++k) {
+        GameObject& stroller = kit_.figure(root, "Stroller" + std::to_string(k), {5.0f + 190.0f * float(k), 0.06f, -8.5f}, 90.0f, colour());
+        stroller.addComponent<game::Pedestrian_movement>();
+    }
+}
+
+}  // namespace kerb::worldgen

@@ -1,0 +1,328 @@
+#include "worldgen/menu_scene.h"
+
+#include <string>
+
+#include "game/ads/ad_manager.h"
+#include "game/ads/ad_manager_cross_promotion.h"
+#include "game/ads/facebook_ads.h"
+#include "game/ads/google_ads.h"
+#include "game/ads/hide_show_native.h"
+#include "game/ads/native_ad_loader.h"
+#include "game/ads/native_ad_show.h"
+#include "game/ads/tavro_ads.h"
+#include "game/menu/menumanager.h"
+#include "game/menu/my_audio_settings.h"
+#include "game/menu/play_sound.h"
+#include "game/menu/scrollbar_incrementer.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "worldgen/templates.h"
+#include "worldgen/ui_kit.h"
+
+namespace kerb::worldgen {
+namespace {
+
+const Color kPanel{0.05f, 0.08f, 0.12f, 0.9f};
+const Color kGreen{0.2f, 0.65f, 0.3f, 1.0f};
+const Color kBlue{0.15f, 0.4f, 0.75f, 1.0f};
+const Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
+const Color kGold{0.95f, 0.75f, 0.15f, 1.0f};
+const Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+
+std::string number(int n) { return std::to_string(n); }
+
+void stretch(GameObject& o) {
+    auto* r = o.getComponent<UiRect>();
+    r->anchorMin = {0, 0, 0};
+    r->anchorMax = {1, 1, 0};
+    r->size = {0, 0, 0};
+}
+
+}  // namespace
+
+std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
+    std::vector<GameObject*> roots;
+
+    GameObject& sun = kit.node(nullptr, "Sun");
+    sun.transform().setLocalRotation(Transform::fromEuler({45.0f, -30.0f, 0.0f}));
+    sun.addComponent<Light>().intensity = 1.1f;
+    roots.push_back(&sun);
+    GameObject& camera = kit.node(nullptr, "MenuCamera", {-9.0f, 4.5f, -14.0f});
+    camera.setTag("MainCamera");
+    camera.transform().lookAt({0.0f, 1.6f, 0.0f});
+    camera.addComponent<Camera>().fieldOfView = 50.0f;
+    camera.addComponent<AudioListener>();
+    roots.push_back(&camera);
+
+    // ---- the garage's showroom: the four buses on a turntable
+    GameObject& showroom = kit.node(nullptr, "Showroom");
+    kit.shape(showroom, "Floor", "cube", {0, -0.05f, 0}, {60, 0.1f, 60}, {0.3f, 0.32f, 0.36f, 1});
+    kit.shape(showroom, "Turntable", "cylinder", {0, 0.1f, 0}, {16, 0.2f, 16}, {0.7f, 0.7f, 0.72f, 1});
+    kit.shape(showroom, "BackWall", "cube", {0, 6, 20}, {60, 12, 0.5f}, {0.22f, 0.25f, 0.3f, 1});
+    GameObject& models = kit.node(&showroom, "BusModels", {0, 0.2f, 0});
+    models.setActive(false);
+    std::vector<Handle<GameObject>> planes;
+    for (int bus = 0; bus < 4; ++bus) {
+        GameObject& model = kit.node(&models, "Bus" + number(bus));
+        addBusLook(kit, model, bus);
+        model.setActive(bus == 0);
+        planes.emplace_back(&model);
+    }
+    roots.push_back(&showroom);
+
+    // ---- the ad orchestrator and the three networks; it keeps its object across scene loads
+    GameObject& ads = kit.node(nullptr, "AdManager");
+    ads.addComponent<game::AdManager>();
+    ads.addComponent<game::GoogleAds>();
+    ads.addComponent<game::FacebookAds>();
+    ads.addComponent<game::TavroAds>();
+    ads.addComponent<game::NativeAdLoader>();
+    roots.push_back(&ads);
+
+    // ---- sound
+    GameObject& manager = kit.node(nullptr, "MenuManager");
+    auto& music = manager.addComponent<AudioSource>();
+    music.clip = {"menu_music.ogg"};
+    music.loop = true;
+    GameObject& clickObject = kit.node(&manager, "Click");
+    auto& click = clickObject.addComponent<AudioSource>();
+    click.clip = {"click.wav"};
+    click.playOnAwake = false;
+    GameObject& claimSound = kit.node(&manager, "ClaimSound");
+    claimSound.addComponent<AudioSource>().clip = {"coin.wav"};
+    claimSound.setActive(false);
+
+    GameObject& soundManager = kit.node(nullptr, "SoundManager");
+    soundManager.addComponent<game::MyAudioSettings>();
+    auto& effects = soundManager.addComponent<game::PlaySound>();
+    effects.awakeAudioSources = {Handle<AudioSource>(music)};
+    effects.buttonClickSound = {"click.wav"};
+    effects.splashSound = {"splash.ogg"};
+    effects.collectSound = {"coin.wav"};
+    effects.mission_complete = {"level_complete.ogg"};
+    effects.mission_failed = {"level_failed.ogg"};
+    roots.push_back(&soundManager);
+
+    UiKit ui(kit);
+    GameObject& canvas = ui.canvas("Canvas");
+    const char* menu = game::Menumanager::kType;
+    auto op = [&](const char* name) { return std::vector<ControlCall>{call(manager, menu, name)}; };
+    auto opArg = [&](const char* name, int arg) { return std::vector<ControlCall>{call(manager, menu, name, arg)}; };
+
+    // ---- main menu
+    GameObject& main = ui.fill(canvas, "MainMenu");
+    ui.label(main, "Title", kTop, {0, -90}, {900, 110}, "KERBSIDE", 84, kGold);
+    ui.label(main, "Subtitle", kTop, {0, -165}, {900, 40}, "CITY BUS DRIVER", 30);
+    ui.button(main, "Play", kCentre, {0, 40}, {320, 90}, "PLAY", kGreen, op("Play"));
+    ui.button(main, "Settings", kCentre, {0, -60}, {320, 70}, "SETTINGS", kBlue, op("Setting"));
+    ui.button(main, "Exit", kCentre, {0, -145}, {320, 70}, "EXIT", kGrey, op("Exit"));
+    const struct {
+        const char* name;
+        const char* text;
+        const char* operation;
+    } links[] = {{"RateUs", "RATE US", "Rateus"}, {"MoreApps", "MORE APPS", "MoreApps"}, {"Share", "SHARE", "Share"},
+                 {"Privacy", "PRIVACY", "privicy"}, {"MoreGames1", "NEW GAME", "AdLink1"}, {"MoreGames2", "TOP GAME", "AdLink2"}};
+    for (int k = 0; k < 6; ++k)
+        ui.button(main, links[k].name, kBottom, {-375.0f + 150.0f * float(k), 50}, {140, 56}, links[k].text, kGrey,
+                  op(links[k].operation));
+
+    // The cross-promotion cards, one shown at a time; the cancel button brings up another.
+    GameObject& promo = ui.panel(main, "CrossPromotion", kRight, {-140, 40}, {240, 260}, kPanel);
+    std::vector<Handle<GameObject>> cards;
+    const char* promoOps[] = {"OpenPromo01", "OpenPromo02", "OpenPromo03", "OpenPromo04"};
+    for (int k = 0; k < 4; ++k) {
+        GameObject& card = ui.button(promo, "Card" + number(k + 1), kCentre, {0, -10}, {200, 200}, "GAME " + number(k + 1),
+                                     kBlue, {});
+        card.getComponent<Button>()->onClick = {call(promo, game::Ad_Manager::kType, promoOps[k])};
+        card.setActive(k == 0);
+        cards.emplace_back(&card);
+    }
+    GameObject& cancel = ui.button(promo, "Cancel", kTopRight, {-18, -18}, {32, 32}, "X", kGrey,
+                                   {call(promo, game::Ad_Manager::kType, "CloseAd")});
+    auto& crossPromotion = promo.addComponent<game::Ad_Manager>();
+    crossPromotion.ads = cards;
+    crossPromotion.cancelBtn = cancel;
+
+    GameObject& nativeButton = ui.button(main, "SponsoredButton", kLeft, {140, 40}, {200, 60}, "SPONSORED", kGold, {});
+
+    // ---- garage
+    GameObject& garage = ui.fill(canvas, "Garage");
+    garage.setActive(false);
+    ui.label(garage, "Title", kTop, {0, -50}, {600, 70}, "GARAGE", 48, kGold);
+    ui.button(garage, "Previous", kLeft, {90, 0}, {110, 110}, "<", kGrey, opArg("planeselection", 0));
+    ui.button(garage, "Next", kRight, {-90, 0}, {110, 110}, ">", kGrey, opArg("planeselection", 1));
+    ui.button(garage, "Select", kBottom, {140, 70}, {240, 80}, "SELECT", kGreen, opArg("planeselection", 2));
+    ui.button(garage, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, opArg("planeselection", 3));
+    GameObject& buy = ui.button(garage, "Buy", kBottom, {-140, 70}, {240, 80}, "BUY", kGold, op("buyVehicle"));
+    GameObject& stats = ui.panel(garage, "Stats", kTopLeft, {220, -230}, {360, 200}, kPanel);
+    Image* bars[3] = {};
+    const char* statNames[] = {"Speed", "Handling", "Acceleration"};
+    for (int k = 0; k < 3; ++k) {
+        ui.label(stats, std::string(statNames[k]) + "Label", kTopLeft, {80, -40.0f - 55.0f * float(k)}, {140, 36},
+                 statNames[k], 22);
+        GameObject& track = ui.panel(stats, std::string(statNames[k]) + "Bar", kTopLeft, {250, -40.0f - 55.0f * float(k)},
+                                     {180, 22}, {0.15f, 0.15f, 0.15f, 1});
+        GameObject& fill = ui.fill(track, "Fill");
+        Image& bar = UiKit::image(fill, kGreen);
+        bar.fillMethod = Image::Horizontal;
+        bar.setFillAmount(0.0f);
+        bars[k] = &bar;
+    }
+    ui.label(garage, "PriceCaption", kTopRight, {-230, -180}, {300, 40}, "PRICE", 24);
+    Text& price = ui.label(garage, "Price", kTopRight, {-230, -220}, {300, 50}, "0", 36, kGold);
+    ui.label(garage, "CashCaption", kTopRight, {-230, -280}, {300, 40}, "CASH", 24);
+    Text& cash = ui.label(garage, "Cash", kTopRight, {-230, -320}, {300, 50}, "0", 36, kGold);
+    GameObject& noCash = ui.panel(garage, "NotEnoughCash", kCentre, {0, 150}, {560, 140}, kPanel);
+    ui.label(noCash, "Text", kCentre, {0, 25}, {520, 50}, "Not enough cash! Complete levels to earn more.", 24);
+    ui.button(noCash, "Ok", kBottom, {0, 35}, {140, 50}, "OK", kGrey, op("LessCashMsg"));
+    noCash.setActive(false);
+    GameObject& notOwned = ui.panel(garage, "NotOwned", kCentre, {0, 150}, {560, 100}, kPanel);
+    ui.label(notOwned, "Text", kCentre, {0, 0}, {520, 50}, "Buy this bus first.", 26);
+    notOwned.setActive(false);
+
+    // ---- level list: twelve levels, the eleven after the first under a lock until unlocked
+    GameObject& levels = ui.fill(canvas, "LevelSelection");
+    levels.setActive(false);
+    ui.label(levels, "Title", kTop, {0, -50}, {600, 70}, "SELECT LEVEL", 48, kGold);
+    GameObject& list = ui.rect(levels, "List", kCentre, {0, 20}, {1100, 380});
+    std::vector<Handle<GameObject>> locks;
+    for (int n = 1; n <= 12; ++n) {
+        int row = (n - 1) / 6, col = (n - 1) % 6;
+        GameObject& b = ui.button(list, "Level" + number(n), kCentre, {-450.0f + 180.0f * float(col), 95.0f - 190.0f * float(row)},
+                                  {150, 150}, number(n), kBlue, opArg("levelselection", n - 1));
+        if (n > 1) {
+            GameObject& lock = ui.panel(b, "Lock", kCentre, {0, 0}, {150, 150}, {0.05f, 0.05f, 0.05f, 0.8f});
+            ui.label(lock, "Label", kCentre, {0, 0}, {150, 60}, "LOCKED", 24, kGold);
+            locks.emplace_back(&lock);
+        }
+    }
+    GameObject& bar = ui.panel(levels, "Scrollbar", kBottom, {0, 150}, {700, 16}, {0.15f, 0.15f, 0.15f, 1});
+    auto& scrollbar = bar.addComponent<Scrollbar>();
+    GameObject& back = ui.button(levels, "ScrollBack", kBottom, {-400, 150}, {70, 60}, "<", kGrey, {});
+    GameObject& forward = ui.button(levels, "ScrollForward", kBottom, {400, 150}, {70, 60}, ">", kGrey, {});
+    for (GameObject* arrow : {&back, &forward}) {
+        auto& scroll = arrow->addComponent<game::ScrollbarIncrementer>();
+        scroll.Target = scrollbar;
+        scroll.TheOtherButton = *(arrow == &back ? forward : back).getComponent<Button>();
+        arrow->getComponent<Button>()->onClick = {
+            call(*arrow, game::ScrollbarIncrementer::kType, arrow == &back ? "Decrement" : "Increment")};
+    }
+    ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, op("BackLevel"));
+    ui.button(levels, "Garage", kBottomRight, {-110, 60}, {160, 64}, "GARAGE", kGrey, op("BackToSelection"));
+
+    // ---- settings
+    GameObject& settings = ui.panel(canvas, "Settings", kCentre, {0, 0}, {700, 520}, kPanel);
+    settings.setActive(false);
+    ui.label(settings, "Title", kTop, {0, -45}, {600, 60}, "SETTINGS", 44, kGold);
+    auto toggle = [&](const char* name, glm::vec2 at, const char* text, const char* operation) {
+        GameObject& t = ui.button(settings, name, kCentre, at, {280, 70}, text, kGrey, op(operation));
+        GameObject& on = ui.panel(t, "On", kRight, {-30, 0}, {40, 40}, kGreen);
+        GameObject& off = ui.panel(t, "Off", kRight, {-30, 0}, {40, 40}, {0.7f, 0.2f, 0.2f, 1});
+        off.setActive(false);
+        return std::vector<Handle<GameObject>>{on, off};
+    };
+    std::vector<Handle<GameObject>> soundOnOff = toggle("Sound", {-160, 120}, "SOUND", "switchSoundStatus");
+    std::vector<Handle<GameObject>> musicOnOff = toggle("Music", {160, 120}, "MUSIC", "switchMusicStatus");
+    ui.label(settings, "ControlsCaption", kCentre, {0, 30}, {600, 40}, "CONTROLS", 28);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* operation;
+    } modes[] = {{"SteeringWheel", "WHEEL", "Steering"}, {"Tilt", "TILT", "Tilt"}, {"Buttons", "BUTTONS", "Manual"}};
+    for (int k = 0; k < 3; ++k)
+        ui.button(settings, modes[k].name, kCentre, {-220.0f + 220.0f * float(k), -50}, {200, 70}, modes[k].text, kBlue,
+                  op(modes[k].operation));
+    ui.button(settings, "Back", kBottom, {0, 60}, {200, 64}, "BACK", kGrey, op("BackSettings"));
+
+    // ---- quit dialog
+    GameObject& quit = ui.panel(canvas, "QuitDialog", kCentre, {0, 0}, {560, 260}, kPanel);
+    quit.setActive(false);
+    ui.label(quit, "Question", kTop, {0, -60}, {520, 60}, "Quit the game?", 36);
+    ui.button(quit, "Yes", kBottom, {-120, 60}, {200, 70}, "YES", kGreen, op("Yes"));
+    ui.button(quit, "No", kBottom, {120, 60}, {200, 70}, "NO", kGrey, op("No"));
+
+    // ---- the native ad panel, opened from the main menu
+    GameObject& native = ui.panel(canvas, "NativeAdPanel", kCentre, {0, 0}, {720, 480}, {0.95f, 0.95f, 0.95f, 1});
+    native.setActive(false);
+    auto& panel = native.addComponent<game::NativeAdShow>();
+    auto raw = [&](const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size) -> GameObject& {
+        GameObject& o = ui.rect(native, name, anchor, at, size);
+        o.addComponent<RawImage>();
+        return o;
+    };
+    const Color ink{0.1f, 0.1f, 0.12f, 1};
+    panel.adChoiceTexture = raw("AdChoices", kTopRight, {-20, -20}, {30, 30});
+    panel.appIcon = raw("Icon", kTopLeft, {70, -70}, {100, 100});
+    panel.headlines = ui.label(native, "Headline", kTopLeft, {330, -50}, {400, 50}, "", 28, ink).gameObject();
+    panel.store = ui.label(native, "Store", kTopLeft, {250, -100}, {240, 36}, "", 20, ink).gameObject();
+    GameObject& rating = ui.rect(native, "Rating", kTopLeft, {480, -100}, {200, 36});
+    for (int k = 0; k < 5; ++k) {
+        GameObject& step = ui.panel(rating, "Stars" + number(k + 1), kLeft, {20.0f + 40.0f * float(k), 0}, {36, 36}, kGold);
+        step.setActive(false);
+    }
+    panel.starRating = rating;
+    panel.bodyText = ui.label(native, "Body", kCentre, {0, 90}, {660, 60}, "", 20, ink).gameObject();
+    panel.bigImage = raw("BigImage", kCentre, {0, -20}, {640, 200});
+    GameObject& action = ui.panel(native, "CallToAction", kBottom, {120, 50}, {260, 64}, kGreen);
+    panel.buttonText = ui.label(action, "Label", kCentre, {0, 0}, {240, 56}, "INSTALL", 26).gameObject();
+    auto& showHide = nativeButton.addComponent<game::hideShowNative>();
+    showHide.nativeadObject = native;
+    nativeButton.getComponent<Button>()->onClick = {call(nativeButton, game::hideShowNative::kType, "show")};
+    ui.button(native, "Close", kBottom, {-180, 50}, {200, 64}, "CLOSE", kGrey,
+              {call(nativeButton, game::hideShowNative::kType, "Hide")});
+
+    // ---- the first-run reward, over everything
+    GameObject& reward = ui.panel(canvas, "RewardPanel", kCentre, {0, 0}, {0, 0}, kDim);
+    stretch(reward);
+    GameObject& box = ui.panel(reward, "Box", kCentre, {0, 0}, {620, 340}, kPanel);
+    ui.label(box, "Title", kTop, {0, -60}, {560, 60}, "WELCOME ABOARD!", 42, kGold);
+    ui.label(box, "Text", kCentre, {0, 10}, {560, 60}, "Claim 100 cash to start your bus company.", 26);
+    ui.button(box, "Claim", kBottom, {-120, 60}, {220, 76}, "CLAIM", kGreen, op("claim_car"));
+    ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "LATER", kGrey, op("Notnow"));
+
+    GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});
+    stretch(loading);
+    ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "LOADING...", 44);
+    loading.setActive(false);
+    roots.push_back(&canvas);
+
+    auto& m = manager.addComponent<game::Menumanager>();
+    m.musicSource = music;
+    m.mainmenu = main;
+    m.planeSelection = garage;
+    m.planemodel = models;
+    m.levelSelection = levels;
+    m.SettingsPanel = settings;
+    m.QuitOptions = quit;
+    m.Claim_panel = reward;
+    m.Loading = loading;
+    m.clickSource = click;
+    m.LockLevels = locks;
+    m.planes = planes;
+    m.soundOnOff = soundOnOff;
+    m.musicOnOff = musicOnOff;
+    m.vehiclePrices = {kBusPrices[0], kBusPrices[1], kBusPrices[2], kBusPrices[3]};
+    m.buyButton = buy;
+    m.displayMessageText = noCash;
+    m.displayCashText = notOwned;
+    m.Speed = *bars[0];
+    m.Handling = *bars[1];
+    m.Acceleration = *bars[2];
+    m.vehiclePricePlaceHolder = price;
+    m.cashPlaceHolder = cash;
+    m.claimsound = claimSound;
+    m.BtnSound = click;
+    roots.push_back(&manager);
+    return roots;
+}
+
+}  // namespace kerb::worldgen

@@ -1,0 +1,99 @@
+#include "worldgen/templates.h"
+
+#include <string>
+
+#include "game/traffic/traffic_car_templates.h"
+#include "platform/core/engine.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/bus_template.h"
+
+namespace kerb::worldgen {
+namespace {
+
+const Color kGlass{0.12f, 0.16f, 0.2f, 1.0f};
+const Color kTyre{0.08f, 0.08f, 0.08f, 1.0f};
+const Color kChrome{0.75f, 0.76f, 0.78f, 1.0f};
+
+GameObject& lamp(SceneKit& kit, GameObject& parent, std::string name, glm::vec3 at, glm::vec3 size, Color colour) {
+    GameObject& o = kit.shape(parent, std::move(name), "cube", at, size, colour);
+    o.getComponent<MeshRenderer>()->emission = {colour.r * 0.9f, colour.g * 0.9f, colour.b * 0.9f, 1.0f};
+    return o;
+}
+
+void addTyre(SceneKit& kit, GameObject& wheelMesh, float radius, float width) {
+    GameObject& tyre = kit.shape(wheelMesh, "Tyre", "cylinder", {0, 0, 0}, {radius * 2, width, radius * 2}, kTyre);
+    tyre.transform().setLocalRotation(Transform::fromEuler({0.0f, 0.0f, 90.0f}));
+    kit.shape(tyre, "Hub", "cylinder", {0, 0, 0}, {0.55f, 1.05f, 0.55f}, kChrome);
+}
+
+GameObject& busTemplate(SceneKit& kit, int bus) {
+    GameObject& root = buildBusTemplate(kit.engine(), bus, "Bus" + std::to_string(bus));
+    addBusLook(kit, root, bus);
+    for (const char* wheel : {"WheelFLMesh", "WheelFRMesh", "WheelRLMesh", "WheelRRMesh"})
+        if (GameObject* mesh = root.findChild(wheel)) addTyre(kit, *mesh, 0.5f, 0.32f);
+    SceneKit::setLayerDeep(root, kit.layers().player);
+    return root;
+}
+
+}  // namespace
+
+Color busColour(int bus) {
+    switch (bus) {
+        case 1: return {0.78f, 0.12f, 0.1f, 1.0f};
+        case 2: return {0.12f, 0.32f, 0.7f, 1.0f};
+        case 3: return {0.1f, 0.5f, 0.3f, 1.0f};
+        default: return {0.95f, 0.72f, 0.1f, 1.0f};
+    }
+}
+
+void addBusLook(SceneKit& kit, GameObject& parent, int bus) {
+    const Color paint = busColour(bus);
+    const Color roof{0.92f, 0.92f, 0.9f, 1.0f};
+    GameObject& look = kit.node(&parent, "Look");
+    kit.shape(look, "Hull", "cube", {0, 1.75f, 0}, {2.55f, 2.5f, 12.0f}, paint);
+    kit.shape(look, "Skirt", "cube", {0, 0.55f, 0}, {2.5f, 0.3f, 11.8f}, {0.15f, 0.15f, 0.16f, 1.0f});
+    kit.shape(look, "WindowBand", "cube", {0, 2.3f, -0.3f}, {2.57f, 1.0f, 10.4f}, kGlass);
+    kit.shape(look, "Windscreen", "cube", {0, 2.0f, 6.0f}, {2.3f, 1.6f, 0.04f}, kGlass);
+    kit.shape(look, "RearWindow", "cube", {0, 2.4f, -6.0f}, {2.0f, 0.8f, 0.04f}, kGlass);
+    kit.shape(look, "Roof", "cube", {0, 3.1f, 0}, {2.4f, 0.2f, 11.6f}, roof);
+    kit.shape(look, "Door", "cube", {1.28f, 1.55f, 1.0f}, {0.04f, 2.2f, 1.25f}, kGlass);
+    kit.shape(look, "FrontDoor", "cube", {1.28f, 1.55f, 5.0f}, {0.04f, 2.2f, 1.1f}, kGlass);
+    kit.shape(look, "FrontBumper", "cube", {0, 0.6f, 6.05f}, {2.6f, 0.35f, 0.15f}, {0.2f, 0.2f, 0.2f, 1.0f});
+    kit.shape(look, "RearBumper", "cube", {0, 0.6f, -6.05f}, {2.6f, 0.35f, 0.15f}, {0.2f, 0.2f, 0.2f, 1.0f});
+    lamp(kit, look, "DestinationSign", {0, 2.95f, 6.02f}, {1.8f, 0.25f, 0.04f}, {1.0f, 0.6f, 0.1f, 1.0f});
+    for (float side : {-1.0f, 1.0f}) {
+        lamp(kit, look, side < 0 ? "HeadlightL" : "HeadlightR", {side * 0.95f, 0.9f, 6.02f}, {0.4f, 0.2f, 0.04f},
+             {1.0f, 0.97f, 0.85f, 1.0f});
+        lamp(kit, look, side < 0 ? "TailLampL" : "TailLampR", {side * 1.0f, 1.0f, -6.02f}, {0.3f, 0.4f, 0.04f},
+             {0.85f, 0.08f, 0.06f, 1.0f});
+    }
+}
+
+std::vector<GameObject*> TemplateSet::all() const {
+    std::vector<GameObject*> out;
+    for (const auto* list : {&buses, &passengers, &trafficCars, &pedestrians}) out.insert(out.end(), list->begin(), list->end());
+    return out;
+}
+
+TemplateSet buildTemplates(SceneKit& kit) {
+    TemplateSet set;
+    for (int bus = 0; bus < 4; ++bus) set.buses.push_back(&busTemplate(kit, bus));
+
+    const Color clothes[] = {{0.2f, 0.35f, 0.7f, 1.0f}, {0.7f, 0.2f, 0.25f, 1.0f}, {0.25f, 0.55f, 0.3f, 1.0f},
+                             {0.85f, 0.65f, 0.2f, 1.0f}, {0.45f, 0.3f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.32f, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& p = kit.engine().createTemplate("Passenger" + std::to_string(i));
+        kit.dress(p, clothes[i]);
+        set.passengers.push_back(&p);
+    }
+    for (int i = 0; i < 2; ++i) {
+        GameObject& p = kit.engine().createTemplate("Pedestrian" + std::to_string(i));
+        kit.dress(p, clothes[4 + i]);
+        set.pedestrians.push_back(&p);
+    }
+
+    set.trafficCars = game::createTrafficCarTemplates(kit.engine(), kit.layers().traffic);
+    return set;
+}
+
+}  // namespace kerb::worldgen

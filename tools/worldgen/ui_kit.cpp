@@ -1,0 +1,79 @@
+#include "worldgen/ui_kit.h"
+
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kerb::worldgen {
+
+GameObject& UiKit::canvas(std::string name) {
+    GameObject& o = kit_.node(nullptr, std::move(name));
+    o.setLayer(kit_.layers().ui);
+    auto& c = o.addComponent<Canvas>();
+    c.referenceWidth = kWidth;
+    c.referenceHeight = kHeight;
+    auto& r = o.addComponent<UiRect>();
+    r.anchorMin = {0, 0, 0};
+    r.anchorMax = {1, 1, 0};
+    r.size = {0, 0, 0};
+    return o;
+}
+
+GameObject& UiKit::rect(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+    GameObject& o = kit_.node(&parent, std::move(name), {offset.x, offset.y, 0.0f});
+    o.setLayer(kit_.layers().ui);
+    auto& r = o.addComponent<UiRect>();
+    r.anchorMin = r.anchorMax = {anchor.x, anchor.y, 0.0f};
+    r.size = {size.x, size.y, 0.0f};
+    return o;
+}
+
+GameObject& UiKit::fill(GameObject& parent, std::string name) {
+    GameObject& o = rect(parent, std::move(name), kCentre, {0, 0}, {0, 0});
+    auto* r = o.getComponent<UiRect>();
+    r->anchorMin = {0, 0, 0};
+    r->anchorMax = {1, 1, 0};
+    return o;
+}
+
+GameObject& UiKit::panel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
+                         Color color) {
+    GameObject& o = rect(parent, std::move(name), anchor, offset, size);
+    image(o, color);
+    return o;
+}
+
+Text& UiKit::label(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
+                   std::string text, int fontSize, Color color) {
+    GameObject& o = rect(parent, std::move(name), anchor, offset, size);
+    auto& t = o.addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.alignment = Text::MiddleCenter;
+    t.setColor(color);
+    return t;
+}
+
+GameObject& UiKit::button(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
+                          std::string text, Color color, std::vector<ControlCall> calls) {
+    GameObject& o = panel(parent, std::move(name), anchor, offset, size, color);
+    o.addComponent<Button>().onClick = std::move(calls);
+    if (!text.empty()) {
+        Text& t = label(o, "Label", kCentre, {0, 0}, size, std::move(text), int(size.y * 0.42f));
+        t.gameObject().getComponent<UiRect>()->size = {0, 0, 0};
+        t.gameObject().getComponent<UiRect>()->anchorMin = {0, 0, 0};
+        t.gameObject().getComponent<UiRect>()->anchorMax = {1, 1, 0};
+    }
+    return o;
+}
+
+Image& UiKit::image(GameObject& object, Color color) {
+    auto& i = object.addComponent<Image>();
+    i.setColor(color);
+    return i;
+}
+
+}  // namespace kerb::worldgen
