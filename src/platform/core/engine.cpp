@@ -69,7 +69,7 @@ GameObject& Engine::copyTree(const GameObject& source, GameObject* parent,
                              std::unordered_map<ObjectId, ObjectId>& remap, std::vector<Component*>& copies) {
     GameObject& copy = createObject(source.name(), parent);
     remap[source.id()] = copy.id();
-    copy.tag_ = source.tag_;
+    copy.setTag(source.tag_);
     copy.layer_ = source.layer_;
     copy.activeSelf_ = source.activeSelf_;
     copy.activeInHierarchy_ = source.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
@@ -158,18 +158,49 @@ std::unique_ptr<GameObject> Engine::detach(GameObject& object) {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (const auto& r : roots_)
-        for (GameObject* o : r->activeDescendants())
-            if (o->tag_ == tag) return o;
-    return nullptr;
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return nullptr;
+    GameObject* first = nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_ && !o->destroyPending_ && (!first || comesFirst(*o, *first))) first = o;
+    return first;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& r : roots_)
-        for (GameObject* o : r->activeDescendants())
-            if (o->tag_ == tag) out.push_back(o);
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_ && !o->destroyPending_) out.push_back(o);
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return comesFirst(*a, *b); });
     return out;
+}
+
+bool Engine::comesFirst(const GameObject& a, const GameObject& b) {
+    // Hierarchy order: compare the chains of sibling positions from the roots down.
+    auto chain = [](const GameObject& o) {
+        std::vector<size_t> positions;
+        for (const GameObject* at = &o; at; at = at->parent_) {
+            const auto& siblings = at->parent_ ? at->parent_->children_ : at->engine_->roots_;
+            auto pos = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == at; });
+            positions.push_back(size_t(pos - siblings.begin()));
+        }
+        std::reverse(positions.begin(), positions.end());
+        return positions;
+    };
+    return chain(a) < chain(b);
+}
+
+void Engine::retag(GameObject& object, std::string tag) {
+    if (object.tag_ == tag) return;
+    untag(object);
+    object.tag_ = std::move(tag);
+    if (!object.isTemplate_ && object.tag_ != "Untagged") tagged_[object.tag_].push_back(&object);
+}
+
+void Engine::untag(GameObject& object) {
+    auto it = tagged_.find(object.tag_);
+    if (it != tagged_.end()) std::erase(it->second, &object);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -329,6 +360,7 @@ void Engine::tearDown(Component& c) {
 }
 
 void Engine::tearDown(GameObject& object, std::vector<Component*>& dead) {
+    untag(object);
     for (auto& c : object.components_) {
         c->destroyPending_ = true;
         tearDown(*c);

@@ -149,6 +149,9 @@ private:
     void tearDown(GameObject& object, std::vector<Component*>& dead);
     void tearDown(Component& c);
     void switchScene(int buildIndex);
+    void retag(GameObject& object, std::string tag);
+    void untag(GameObject& object);
+    static bool comesFirst(const GameObject& a, const GameObject& b);
     GameObject& copyTree(const GameObject& source, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& remap,
                          std::vector<Component*>& copies);
     std::unique_ptr<GameObject> detach(GameObject& object);
@@ -166,6 +169,10 @@ private:
     int batchDepth_ = 0;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
+
+    // Scene objects by tag ("Untagged" and templates left out), so that finding by tag does not walk
+    // the whole tree every frame.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
 
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;

@@ -8,6 +8,8 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string tag) { engine_->retag(*this, std::move(tag)); }
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
