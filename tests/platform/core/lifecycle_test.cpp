@@ -90,6 +90,26 @@ TEST_F(Lifecycle, FindersSeeActiveObjectsOnly) {
     EXPECT_EQ(engine.findPath("/bay"), &a) << "paths find inactive objects too";
 }
 
+TEST_F(Lifecycle, FindByTagFollowsRetaggingDestructionAndHierarchyOrder) {
+    GameObject& level = engine.createObject("level");
+    GameObject& late = engine.createObject("late");
+    late.setTag("Player");
+    GameObject& early = engine.createObject("early", &level);  // created later, but earlier in the tree
+    early.setTag("Player");
+    EXPECT_EQ(engine.findWithTag("Player"), &early);
+    EXPECT_EQ(engine.findAllWithTag("Player"), (std::vector<GameObject*>{&early, &late}));
+    early.setTag("Untagged");
+    EXPECT_EQ(engine.findWithTag("Player"), &late);
+    engine.destroy(late);
+    EXPECT_EQ(engine.findWithTag("Player"), nullptr) << "pending destruction is not found";
+    frames(1);
+    GameObject& t = engine.createTemplate("T");
+    t.setTag("Player");
+    EXPECT_EQ(engine.findWithTag("Player"), nullptr) << "templates are never found";
+    EXPECT_EQ(engine.instantiate(t).tag(), "Player");
+    EXPECT_NE(engine.findWithTag("Player"), nullptr);
+}
+
 TEST_F(Lifecycle, ActiveDescendantsAreTheObjectThenDepthFirst) {
     GameObject& r = engine.createObject("r");
     GameObject& a = engine.createObject("a", &r);
