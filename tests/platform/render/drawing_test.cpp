@@ -13,7 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/ui_pointer_input.h"
-#include "platform/render/virtual_display.h"
+#include "support/virtual_display.h"
 #include "platform/render/window.h"
 #include "platform/render/window_icon.h"
 #include "platform/ui/image.h"

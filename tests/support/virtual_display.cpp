@@ -1,4 +1,4 @@
-#include "platform/render/virtual_display.h"
+#include "support/virtual_display.h"
 
 #include <cerrno>
 #include <chrono>
