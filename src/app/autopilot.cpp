@@ -349,10 +349,13 @@ Autopilot::Controls Autopilot::reverse(GameObject& bus, BusController& controlle
     if (done) {
         phase_ = Phase::Driving;
         phaseTime_ = stuckTime_ = blockedTime_ = 0.0f;
-        if (replanAfterReverse_)
+        if (replanAfterReverse_ || !plan_) {
             plan_.reset();
-        else
-            tracking_ = false;
+        } else {
+            // Back on the same way, a little further back along it than before.
+            glm::vec3 rear = axle(controller.rearWheels, origin - forward * 2.6f);
+            progress_ = plan_->path.project(rear, progress_, reverseDistance_ + 5.0f, 2.0f);
+        }
         return pedals(0.0f, controller);
     }
     Controls c = pedals(-kReverseSpeed, controller);

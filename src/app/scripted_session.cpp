@@ -277,10 +277,12 @@ GameObject* ScriptedSession::object(const std::string& target, std::string& why)
 Button* ScriptedSession::buttonFor(const std::string& target, std::string& why) const {
     std::optional<Member> m = member(target);
     const Engine& engine = game_.engine();
-    bool byCall = m && !m->index && (m->call || [&] {
-                      const Component* c = firstActive(engine, m->type);
-                      return !c || !c->type().field(m->name);
-                  }());
+    // "Type.name" is a call unless the type has a field of that name.
+    bool byCall = false;
+    if (m && !m->index) {
+        const Component* c = m->call ? nullptr : firstActive(engine, m->type);
+        byCall = m->call || !c || !c->type().field(m->name);
+    }
     if (!byCall) {
         GameObject* o = object(target, why);
         if (!o) return nullptr;

@@ -37,6 +37,7 @@ private:
     Failure step(const ScriptCommand& c, std::ostream& out);
     Failure click(const std::string& target);
     void frames(double seconds, const ScriptCondition* until = nullptr);
+    // One frame, and one more when it switched scenes at once.
     void oneFrame();
     // Whether the condition holds; when not, `why` says what was found instead.
     bool holds(const ScriptCondition& condition, std::string& why) const;

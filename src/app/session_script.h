@@ -11,8 +11,9 @@ namespace kerb::app {
 // quotes" around a word with spaces (\" and \\ inside them), '#' to the end of the line a comment.
 //
 //   click TARGET                 press and release a button through the interface, then run a frame
+//                                (two when the click switches scenes at once, so the new scene starts)
 //   key NAME                     press and release a key (Escape, Space, W, A, S, D, Up, Down, Left,
-//                                Right, C), then run a frame
+//                                Right, C), then run a frame (or two, as for click)
 //   axis NAME VALUE [for T]      set "Vertical" or "Horizontal" to VALUE (-1..1); with `for`, hold it
 //                                T seconds, then let go
 //   button NAME on|off [for T]   hold or let go of "Jump" or "ChangeView"; with `for`, for T seconds

@@ -48,7 +48,7 @@ TEST_P(WindowedScreenshot, TheSceneIsDrawn) {
 INSTANTIATE_TEST_SUITE_P(MenuAndLevel1, WindowedScreenshot,
                          ::testing::Values(Shot{"menu_gl", false, 0}, Shot{"menu_gles", true, 0},
                                            Shot{"level1_gl", false, 1}, Shot{"level1_gles", true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kerb::test

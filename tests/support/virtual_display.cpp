@@ -22,6 +22,12 @@ VirtualDisplay& VirtualDisplay::shared() {
 }
 
 VirtualDisplay::VirtualDisplay() {
+    // The sanitizer run leaves windows out: the system's OpenGL driver and D-Bus library keep memory
+    // until exit that LeakSanitizer cannot tell from ours (their frames are gone once the driver unloads).
+    if (std::getenv("KERB_TESTS_WITHOUT_DISPLAY")) {
+        problem_ = "windows are tested in the normal build only (KERB_TESTS_WITHOUT_DISPLAY is set)";
+        return;
+    }
     int fds[2];
     if (pipe(fds) != 0) {
         problem_ = std::string("no pipe for Xvfb: ") + std::strerror(errno);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/drive_path.h"
+
+namespace kerb::app {
+namespace {
+
+void expectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+
+TEST(DrivePathTest, MeasuresAlongThePointsAndGoesOnStraightBeyondBothEnds) {
+    DrivePath path({{0, 0, 0}, {10, 0, 0}, {10, 0, 0.01f}, {10, 0, 10}});
+    EXPECT_EQ(path.points().size(), 3u) << "a point a centimetre from the last is dropped";
+    EXPECT_FLOAT_EQ(path.length(), 20.0f);
+    const struct {
+        float s;
+        glm::vec3 point, direction;
+    } cases[] = {
+        {-5.0f, {-5, 0, 0}, {1, 0, 0}},  {5.0f, {5, 0, 0}, {1, 0, 0}},   {10.0f, {10, 0, 0}, {0, 0, 1}},
+        {15.0f, {10, 0, 5}, {0, 0, 1}},  {26.0f, {10, 0, 16}, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.s);
+        expectNear(path.pointAt(c.s), c.point);
+        expectNear(path.directionAt(c.s), c.direction);
+    }
+}
+
+TEST(DrivePathTest, ProjectsOnlyWithinTheWindowAroundTheLastPlace) {
+    // A hairpin: the way back passes 4 m from the way out.
+    DrivePath path({{0, 0, 0}, {50, 0, 0}, {50, 0, 4}, {0, 0, 4}});
+    glm::vec3 nearStart{10, 0, 1.5f};
+    EXPECT_NEAR(path.project(nearStart, 0.0f, 0.0f, 200.0f), 10.0f, 1e-3f);
+    EXPECT_NEAR(path.project({10, 0, 3}, 8.0f, 4.0f, 10.0f), 10.0f, 1e-3f) << "not the way back, outside the window";
+    EXPECT_NEAR(path.project({10, 0, 3}, 90.0f, 10.0f, 10.0f), 94.0f, 1e-3f);
+    EXPECT_NEAR(path.offsetAt(nearStart, 10.0f), 1.5f, 1e-3f);
+    EXPECT_NEAR(path.project({-3, 0, 1}, 0.0f, 5.0f, 5.0f), -3.0f, 1e-3f) << "into the extension before the start";
+}
+
+TEST(DrivePathTest, BendsAsMuchAsTheCircleItFollows) {
+    std::vector<glm::vec3> arc;
+    for (int i = 0; i <= 90; i += 5) {
+        float a = float(i) * 3.14159265f / 180.0f;
+        arc.push_back({20.0f * std::sin(a), 0, 20.0f - 20.0f * std::cos(a)});
+    }
+    DrivePath circle(arc);
+    EXPECT_NEAR(circle.curvatureAt(15.0f, 3.0f), 1.0f / 20.0f, 0.005f);
+    DrivePath straight({{0, 0, 0}, {0, 0, 50}});
+    EXPECT_NEAR(straight.curvatureAt(20.0f, 3.0f), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace kerb::app

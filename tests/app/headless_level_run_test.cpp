@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/headless_level_run.h"
+#include "game_session.h"
+#include "program_run.h"
+
+namespace kerb::app {
+namespace {
+
+using Finished = test::ProgramRun;
+
+Finished inProcess(const HeadlessLevelRun::Options& options, uint64_t seed = 1) {
+    test::GameSession session(seed);
+    std::ostringstream out, errors;
+    Finished r;
+    r.code = runHeadlessLevel(*session.game, options, out, errors);
+    r.out = out.str();
+    r.errors = errors.str();
+    EXPECT_EQ(session.game->engine().errorCount(), 0) << "engine errors were logged";
+    return r;
+}
+
+TEST(HeadlessLevelRunTest, AnIdleBusRunsOutOfTime) {
+    Finished r = inProcess({4, 0, false, 0.0});
+    EXPECT_EQ(r.code, 1) << r.errors;
+    EXPECT_TRUE(Log::contains("TimeFinished"));
+    nlohmann::json result = nlohmann::json::parse(r.lastLine());
+    EXPECT_EQ(result["result"], "failed");
+    EXPECT_EQ(result["time_left"], 0);
+    EXPECT_EQ(result["stops_served"], 0);
+    EXPECT_EQ(result["cash"], 0);
+    // Level 4 gives 120 s; the failure panel comes up a second after the time-out.
+    EXPECT_GT(result["sim_seconds"].get<double>(), 120.0);
+    EXPECT_LT(result["sim_seconds"].get<double>(), 125.0);
+}
+
+TEST(HeadlessLevelRunTest, ReportsProgressAndEndsWithOneJsonLine) {
+    Finished r = inProcess({1, 0, true, 0.0});
+    ASSERT_EQ(r.code, 0) << r.out << r.errors;
+    nlohmann::json result = nlohmann::json::parse(r.lastLine());
+    EXPECT_EQ(result, nlohmann::json::parse(R"({"level": 1, "bus": 0, "result": "completed", "cash": 500,
+                                                "sim_seconds": )" + result["sim_seconds"].dump() +
+                                            R"(, "time_left": )" + result["time_left"].dump() +
+                                            R"(, "stops_served": )" + result["stops_served"].dump() + "}"))
+        << "exactly these keys";
+    EXPECT_GT(result["time_left"].get<int>(), 0);
+    EXPECT_GE(result["stops_served"].get<int>(), 1);
+    // One line per stop, one every 30 simulated seconds, then the result.
+    int lines = int(std::count(r.out.begin(), r.out.end(), '\n'));
+    int expected = result["stops_served"].get<int>() + int(result["sim_seconds"].get<double>() / 30.0) + 1;
+    EXPECT_EQ(lines, expected) << r.out;
+    EXPECT_NE(r.out.find("stop 1 served"), std::string::npos) << r.out;
+    EXPECT_NE(r.errors.find("gameplay scene loaded in"), std::string::npos) << r.errors;
+}
+
+TEST(HeadlessLevelRunTest, TheSameSeedAndInputsGiveTheSameResult) {
+    // 40 simulated seconds: stops, boarding, traffic and all.
+    Finished first = inProcess({3, 2, true, 40.0}, 7);
+    Finished second = inProcess({3, 2, true, 40.0}, 7);
+    EXPECT_NE(first.out.find("stop 1 served"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out, second.out) << "progress lines and result alike";
+}
+
+TEST(HeadlessLevelRunTest, AMaximumOfSimulatedTimeEndsTheRunUnfinished) {
+    Finished r = inProcess({1, 0, true, 10.0});
+    EXPECT_EQ(r.code, 1);
+    nlohmann::json result = nlohmann::json::parse(r.lastLine());
+    EXPECT_EQ(result["result"], "failed");
+    EXPECT_NEAR(result["sim_seconds"].get<double>(), 10.0, 0.05);
+    EXPECT_NE(r.out.find("stopped before the level ended"), std::string::npos) << r.out;
+}
+
+TEST(HeadlessLevelRunTest, TheProgramSaysSoWhenTheGameplaySceneDoesNotStart) {
+    test::TempFolder content, data;
+    std::filesystem::copy_file(Game::defaultContentDir() / "settings.json", content.path() / "settings.json");
+    Finished r = test::runProgram("--headless --level 1 --autopilot --content " + content.path().string() + " --data-dir " +
+                    data.path().string());
+    EXPECT_EQ(r.code, 2) << r.out << r.errors;
+    EXPECT_NE(r.errors.find("the gameplay scene did not start"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(HeadlessLevelRunTest, TheProgramCompletesLevelOneTheSameWayTwice) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "content/ has no loadable scenes yet";
+    std::string results[2];
+    for (std::string& result : results) {
+        test::TempFolder data;
+        Finished r = test::runProgram("--headless --level 1 --autopilot --seed 3 --data-dir " + data.path().string());
+        EXPECT_EQ(r.code, 0) << r.out << r.errors;
+        result = r.lastLine();
+        EXPECT_EQ(nlohmann::json::parse(result)["result"], "completed") << r.out;
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
+}  // namespace
+}  // namespace kerb::app

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/scripted_session.h"
+#include "game/level/pref_keys.h"
+#include "game/level/g_manager.h"
+#include "game_session.h"
+#include "program_run.h"
+#include "platform/store/preference_store.h"
+
+namespace kerb::app {
+namespace {
+
+const std::filesystem::path kScripts = std::filesystem::path(KERB_SOURCE_DIR) / "tests" / "app" / "scripts";
+
+struct Outcome {
+    int code;
+    std::string out, errors;
+};
+
+Outcome runScript(test::GameSession& session, const std::filesystem::path& file) {
+    std::ostringstream out, errors;
+    int code = runScriptFile(*session.game, file.string(), out, errors);
+    return {code, out.str(), errors.str()};
+}
+
+Outcome runText(test::GameSession& session, const std::string& text) {
+    std::filesystem::path file = session.data.path() / "test.session";
+    std::ofstream(file) << text;
+    return runScript(session, file);
+}
+
+void expectFirstRunSaved(const PreferenceStore& store) {
+    EXPECT_EQ(store.readInt(game::PrefKeys::Cash), 600);
+    EXPECT_EQ(store.readInt(game::PrefKeys::LockLevel), 1);
+    EXPECT_EQ(store.readInt("oneFirstTime"), 1);
+}
+
+// The rate-us panel takes the complete panel's place on every second completion in a run of the game, so
+// a first run needs a run of its own: the program, or this process while it has completed no level
+// (as under CTest, which runs each test in a process of its own).
+TEST(ScriptedSessionTest, AFirstRunEndsBackInTheGarageWithTheRewardAndTheNextLevelOpen) {
+    const std::filesystem::path script = kScripts / "first_run.session";
+    if (test::GameSession::realContent()) {
+        test::TempFolder data;
+        test::ProgramRun r = test::runProgram("--headless --script " + script.string() + " --data-dir " + data.path().string());
+        ASSERT_EQ(r.code, 0) << r.out << r.errors;
+        expectFirstRunSaved(PreferenceStore(data.path()));
+        return;
+    }
+    if (game::G_manager::completionsThisRun() % 2 != 0) GTEST_SKIP() << "run this test in a process of its own";
+    test::GameSession session;
+    Outcome o = runScript(session, script);
+    ASSERT_EQ(o.code, 0) << o.errors;
+    expectFirstRunSaved(session.game->store());
+}
+
+TEST(ScriptedSessionTest, PauseResumeRestartAndBackToTheMenu) {
+    test::GameSession session;
+    Outcome o = runScript(session, kScripts / "pause_restart.session");
+    EXPECT_EQ(o.code, 0) << o.errors;
+    EXPECT_NE(o.out.find("every expectation held"), std::string::npos) << o.out;
+}
+
+TEST(ScriptedSessionTest, AFailedExpectationEndsTheRunWithItsLine) {
+    test::GameSession session;
+    Outcome o = runText(session, "# a fresh store holds no cash\nwait 0.5\nexpect store Cash 600\nexpect store Cash 0\n");
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.errors.find("test.session:3: expected the store to hold 600 under \"Cash\": it holds 0"), std::string::npos)
+        << o.errors;
+}
+
+TEST(ScriptedSessionTest, AClickReachesOnlyAShownButton) {
+    struct Case {
+        const char* script;
+        const char* says;  // in the failure message
+    };
+    const Case cases[] = {
+        // The garage is not open yet.
+        {"click Menumanager.planeselection(2)\n", "no shown button calls Menumanager.planeselection(2)"},
+        {"click /Nowhere/Button\n", "there is no object /Nowhere/Button"},
+        {"click Menumanager.mainmenu\n", "is not a button"},
+        {"wait-until scene 1 within 2\n", "waited 2 s for scene 1: scene 0 is running"},
+    };
+    for (const Case& c : cases) {
+        test::GameSession session;
+        Outcome o = runText(session, "click Menumanager.claim_car\nwait 1.5\n" + std::string(c.script));
+        EXPECT_EQ(o.code, 1) << c.script;
+        EXPECT_NE(o.errors.find(c.says), std::string::npos) << c.script << o.errors;
+    }
+}
+
+// Only the lock overlay keeps a locked level from being started: a press on it must not reach the
+// level's button.
+TEST(ScriptedSessionTest, ALockedLevelCannotBeStartedFromTheLevelList) {
+    test::GameSession session;
+    Outcome o = runText(session,
+                        "click Menumanager.claim_car\nwait 1.5\nclick Menumanager.Play\nclick Menumanager.planeselection(2)\n"
+                        "expect store LockLevel 0\nclick Menumanager.levelselection(1)\n");
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.errors.find("test.session:6: cannot click Menumanager.levelselection(1)"), std::string::npos) << o.errors;
+    EXPECT_EQ(session.game->store().readInt(game::PrefKeys::LevelLoad), 0);
+}
+
+TEST(ScriptedSessionTest, EveryUnreadableLineIsListedWithItsPlace) {
+    const std::string text =
+        "wait 1\n"
+        "jump 3\n"
+        "axis Sideways 1\n"
+        "axis Vertical 2 for 1\n"
+        "key F1\n"
+        "expect store Cash lots\n"
+        "wait-until panel\n"
+        "print \"not closed\n"
+        "level 13\n"
+        "autopilot maybe\n";
+    std::vector<std::string> problems;
+    EXPECT_FALSE(SessionScript::parse(text, "bad.session", problems));
+    ASSERT_EQ(problems.size(), 9u);
+    for (size_t i = 0; i < problems.size(); ++i)
+        EXPECT_TRUE(problems[i].starts_with("bad.session:" + std::to_string(i + 2) + ": ")) << problems[i];
+
+    test::GameSession session;
+    EXPECT_EQ(runText(session, text).code, 2);
+}
+
+TEST(ScriptedSessionTest, ReadsQuotesCommentsAndTimes) {
+    std::vector<std::string> problems;
+    std::optional<SessionScript> s = SessionScript::parse(
+        "  # nothing\n\nexpect log \"level \\\"one\\\"\"  # done\naxis Horizontal -0.5 for 2.5\nwait-until failed within 30\n",
+        "ok.session", problems);
+    ASSERT_TRUE(s) << problems.front();
+    ASSERT_EQ(s->commands().size(), 3u);
+    EXPECT_EQ(s->commands()[0].condition.text, "level \"one\"");
+    EXPECT_EQ(s->commands()[0].line, 3);
+    EXPECT_FLOAT_EQ(s->commands()[1].value, -0.5f);
+    EXPECT_TRUE(s->commands()[1].timed);
+    EXPECT_DOUBLE_EQ(s->commands()[1].seconds, 2.5);
+    EXPECT_EQ(s->commands()[2].condition.kind, ScriptCondition::Kind::Failed);
+    EXPECT_DOUBLE_EQ(s->commands()[2].seconds, 30.0);
+}
+
+}  // namespace
+}  // namespace kerb::app
