@@ -39,14 +39,14 @@ std::optional<float> oggLength(const std::string& path) {
 }
 
 std::optional<float> wavLength(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) return std::nullopt;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes)) return std::nullopt;
     SDL_FreeWAV(buffer);
-    double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0.0 || spec.freq <= 0) return std::nullopt;
-    return float(double(bytes) / frameBytes / spec.freq);
+    double frameBytes = double(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (frameBytes <= 0.0 || wav.freq <= 0) return std::nullopt;
+    return float(double(bytes) / frameBytes / wav.freq);
 }
 
 bool endsWith(const std::string& s, std::string_view end) {
