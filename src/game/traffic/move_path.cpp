@@ -5,7 +5,6 @@
 
 #include <glm/common.hpp>
 
-#include "game/traffic/rotation_lerp.h"
 #include "platform/core/game_object.h"
 
 namespace kerb::game {
@@ -59,7 +58,7 @@ glm::vec3 Move_Path::LinearPosition(int s, float r) const {
 }
 
 glm::quat Move_Path::Orientation(int s, float r) const {
-    return lerpRotation(nodes.at(size_t(s))->transform().rotation(), nodes.at(size_t(s + 1))->transform().rotation(), r);
+    return Transform::lerpRotation(nodes.at(size_t(s))->transform().rotation(), nodes.at(size_t(s + 1))->transform().rotation(), r);
 }
 
 }  // namespace kerb::game

@@ -104,4 +104,10 @@ glm::vec3 Transform::toEuler(glm::quat q) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
+glm::quat Transform::lerpRotation(glm::quat from, glm::quat to, float t) {
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    return glm::normalize(from * (1.0f - t) + to * t);
+}
+
 }  // namespace kerb

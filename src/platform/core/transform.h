@@ -43,6 +43,9 @@ public:
     // Euler angles in degrees, applied as roll (Z), then pitch (X), then yaw (Y).
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat rotation);
+    // Normalised linear interpolation at t clamped to 0..1, the short way round: quick, and close enough
+    // to a spherical one for the small steps that movers and spinning pickups take.
+    static glm::quat lerpRotation(glm::quat from, glm::quat to, float t);
 
     GameObject& gameObject() const { return *owner_; }
 

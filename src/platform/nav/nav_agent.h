@@ -5,7 +5,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/nav/nav_path.h"
-#include "platform/physics/fresh_on_copy.h"
+#include "platform/core/fresh_on_copy.h"
 
 namespace kerb {
 

@@ -3,7 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/behaviour.h"
-#include "platform/physics/fresh_on_copy.h"
+#include "platform/core/fresh_on_copy.h"
 #include "platform/physics/physics_world.h"
 
 namespace kerb {
