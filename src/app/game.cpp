@@ -92,7 +92,11 @@ void Game::addSystems() {
     engine_.addSystem(std::make_unique<AdNetworkHub>(engine_.clock(), adConfig));
     PhysicsWorld& physics = engine_.addSystem(std::make_unique<PhysicsWorld>(engine_));
     physics.setLayerMatrix(LayerMatrix::fromRows(settings_.physics().meets));
-    engine_.addSystem(std::make_unique<NavSystem>(engine_));
+    NavSystem& nav = engine_.addSystem(std::make_unique<NavSystem>(engine_));
+    // The gameplay scene's walkable surface, built ahead by tools/worldgen: its first frame then takes
+    // every tile from here instead of building the city's surface (a few hundred milliseconds). Without
+    // the file, or with a stale one, the tiles are built as the scene starts.
+    nav.tileCache().load((config_.contentDir / "nav" / "gameplay.navtiles").string());
     engine_.addSystem(std::make_unique<AudioSystem>(
         engine_, AudioSystem::Options{(config_.contentDir / "sounds").string(), config_.headless}));
     LinkOpenerConfig links;

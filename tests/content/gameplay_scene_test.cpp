@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "content/game_types.h"
@@ -159,6 +160,51 @@ TEST_P(LevelPlayTest, EveryStopIsServedInTurnAndTheLevelCompletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayTest, ::testing::Values(1, 2, 7, 12));
+
+// The open bay's marker arrow slides down and jumps back up again, and even at the bottom its tip stays
+// above the roof of the bus standing in the bay.
+TEST_F(GameplaySceneTest, TheOpenBaysArrowBobsClearOfTheBusRoof) {
+    store->writeInt(game::PrefKeys::LevelLoad, 1);
+    ASSERT_TRUE(load().ok());
+    frames(1);
+    game::G_manager::Instance()->SkipObjectives();
+    GameObject* bay = engine.findWithTag("ParkingObj");
+    ASSERT_TRUE(bay);
+    GameObject* marker = bay->findChild("Marker");
+    GameObject* head = marker ? marker->findChild("Head") : nullptr;
+    GameObject* roof = game::G_manager::car->findChild("Look")->findChild("Roof");
+    ASSERT_TRUE(head && roof);
+    const float roofTop = roof->transform().position().y + roof->transform().localScale().y / 2;
+    float lowest = 1e9f, highest = -1e9f, lowestTip = 1e9f;
+    bool cameBackUp = false;
+    for (int step = 0; step < 150; ++step) {
+        frames(1, 0.02f);  // one physics step each
+        float y = marker->transform().position().y;
+        cameBackUp = cameBackUp || (lowest < 1.25f && y > 2.1f);
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        lowestTip = std::min(lowestTip, head->transform().position().y - head->transform().localScale().y / 2);
+    }
+    EXPECT_LE(highest, 2.2f);
+    EXPECT_LT(lowest, 1.21f);
+    EXPECT_TRUE(cameBackUp);
+    EXPECT_GT(lowestTip, roofTop + 0.1f);
+}
+
+// The walkable surface baked with the content is the one the scene has: loaded first, it gives every
+// tile of the scene's first frame, and none is built.
+TEST_F(GameplaySceneTest, TheBakedSurfaceGivesEveryTileOfTheFirstFrame) {
+    NavSystem& nav = *engine.system<NavSystem>();
+    ASSERT_TRUE(nav.tileCache().load((kContent / "nav" / "gameplay.navtiles").string()));
+    const size_t baked = nav.tileCache().size();
+    store->writeInt(game::PrefKeys::LevelLoad, 3);
+    ASSERT_TRUE(load().ok());
+    frames(1);
+    EXPECT_GT(nav.tileCount(), 0);
+    EXPECT_EQ(nav.tileCache().size(), baked) << "tiles were built as the scene started: run regenerate_content";
+    const glm::vec3 depotGate{405.25f, 0.0f, 98.0f}, terminal{640.0f, 0.0f, 120.0f};
+    EXPECT_EQ(nav.findPath(depotGate, terminal).status, NavPathStatus::Complete);
+}
 
 TEST(CommittedContent, PassesTheContentCheck) {
     registerGameTypes();

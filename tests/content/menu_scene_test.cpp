@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "content/game_types.h"
 #include "game/ads/ad_settings.h"
 #include "game/level/pref_keys.h"
@@ -41,6 +46,11 @@ protected:
         engine.addSystem(std::make_unique<AdNetworkHub>(engine.clock()));
     }
 
+    LoadResult load() {
+        SceneLoader loader(engine, kContent);
+        loader.setLayerNames(settings.physics().layers);
+        return loader.loadScene(kContent / "scenes" / "menu.json");
+    }
     void press(const char* path) {
         GameObject* o = engine.findPath(path);
         ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
@@ -61,9 +71,7 @@ protected:
 };
 
 TEST_F(MenuSceneTest, FromTheRewardThroughTheGarageToALevel) {
-    SceneLoader loader(engine, kContent);
-    loader.setLayerNames(settings.physics().layers);
-    LoadResult scene = loader.loadScene(kContent / "scenes" / "menu.json");
+    LoadResult scene = load();
     ASSERT_TRUE(scene.ok()) << (scene.errors.empty() ? scene.violations : scene.errors).front().text();
     frames(3);
     EXPECT_TRUE(shown("/Canvas/RewardPanel"));
@@ -75,14 +83,14 @@ TEST_F(MenuSceneTest, FromTheRewardThroughTheGarageToALevel) {
 
     press("/Canvas/MainMenu/Play");
     EXPECT_TRUE(shown("/Canvas/Garage"));
-    EXPECT_TRUE(shown("/Showroom/BusModels/Bus0"));
+    EXPECT_TRUE(shown("/Showroom/Turntable/BusModels/Bus0"));
     EXPECT_EQ(text("/Canvas/Garage/Price"), "0");
     EXPECT_EQ(text("/Canvas/Garage/Cash"), "100");
     EXPECT_FALSE(shown("/Canvas/Garage/Buy"));
 
     press("/Canvas/Garage/Next");
-    EXPECT_TRUE(shown("/Showroom/BusModels/Bus1"));
-    EXPECT_FALSE(shown("/Showroom/BusModels/Bus0"));
+    EXPECT_TRUE(shown("/Showroom/Turntable/BusModels/Bus1"));
+    EXPECT_FALSE(shown("/Showroom/Turntable/BusModels/Bus0"));
     EXPECT_EQ(text("/Canvas/Garage/Price"), "1000");
     press("/Canvas/Garage/Buy");
     EXPECT_TRUE(shown("/Canvas/Garage/NotEnoughCash")) << "100 cash does not buy the second bus";
@@ -96,6 +104,19 @@ TEST_F(MenuSceneTest, FromTheRewardThroughTheGarageToALevel) {
     press("/Canvas/LevelSelection/List/Level1");
     EXPECT_EQ(store->readInt(game::PrefKeys::LevelLoad), 1);
     EXPECT_TRUE(shown("/Canvas/Loading"));
+}
+
+// The garage's buses stand on the turntable and turn round with it, upright, about its centre.
+TEST_F(MenuSceneTest, TheShowroomTurntableTurnsTheBusesOnIt) {
+    ASSERT_TRUE(load().ok());
+    GameObject* bus = engine.findPath("/Showroom/Turntable/BusModels/Bus0");
+    ASSERT_TRUE(bus);
+    const glm::vec3 forward = bus->transform().forward(), at = bus->transform().position();
+    frames(60);
+    const glm::vec3 now = bus->transform().forward();
+    EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(forward, now), -1.0f, 1.0f))), 30.0f);
+    EXPECT_NEAR(bus->transform().up().y, 1.0f, 1e-4f);
+    EXPECT_LT(glm::distance(bus->transform().position(), at), 1e-3f);
 }
 
 }  // namespace

@@ -31,13 +31,16 @@ TEST(WorldGeneration, WritesExactlyTheCommittedContent) {
     worldgen::Generated g = worldgen::generateWorld(kContent, out.path());
     ASSERT_TRUE(g.ok()) << ::testing::PrintToString(g.problems);
     ASSERT_FALSE(g.files.empty());
+    EXPECT_TRUE(g.notes.empty()) << "every material the scenes name ships in content/materials: "
+                                 << ::testing::PrintToString(g.notes);
     for (const std::filesystem::path& f : g.files)
         EXPECT_TRUE(slurp(out.path() / f) == slurp(kContent / f))
             << "content/" << f.string()
             << " differs from what tools/worldgen makes: edit the city plan, not the file, and run "
                "`cmake --build <build> --target regenerate_content`";
     for (const char* expected : {"scenes/menu.json", "scenes/gameplay.json", "templates/Bus0.json", "templates/Bus3.json",
-                                 "templates/Passenger3.json", "templates/SchoolBus.json", "templates/Pedestrian0.json"})
+                                 "templates/Passenger3.json", "templates/SchoolBus.json", "templates/Pedestrian0.json",
+                                 "nav/gameplay.navtiles"})
         EXPECT_NE(std::find(g.files.begin(), g.files.end(), std::filesystem::path(expected)), g.files.end()) << expected;
 }
 

@@ -10,24 +10,29 @@
 #include "platform/nav/nav_surface.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
+#include "worldgen/materials.h"
 #include "worldgen/templates.h"
 
 namespace kerb::worldgen {
 namespace {
 
 using SN = StreetNetwork;
+namespace M = materials;
 
-const Color kGround{0.46f, 0.5f, 0.4f, 1.0f};
+const Color kGroundTint{0.85f, 0.85f, 0.8f, 1.0f};  // open ground and front gardens, duller than the lawns
 const Color kPavement{0.68f, 0.68f, 0.66f, 1.0f};
 const Color kAsphalt{0.25f, 0.255f, 0.265f, 1.0f};
 const Color kConcrete{0.62f, 0.62f, 0.6f, 1.0f};
-const Color kGrass{0.4f, 0.6f, 0.32f, 1.0f};
-const Color kWater{0.16f, 0.36f, 0.46f, 1.0f};
 const Color kRail{0.58f, 0.6f, 0.63f, 1.0f};
-const Color kGlass{0.3f, 0.42f, 0.52f, 1.0f};
 const Color kPath{0.76f, 0.7f, 0.56f, 1.0f};
 const Color kRed{0.8f, 0.1f, 0.08f, 1.0f};
 const Color kWhite{0.95f, 0.95f, 0.93f, 1.0f};
+// A few wall materials go a long way with a shade of each.
+const std::vector<Color> kWallShades{{1, 1, 1, 1}, {0.93f, 0.93f, 0.93f, 1}, {0.86f, 0.86f, 0.86f, 1}};
+
+// A zebra crossing starts this far from the junction's edge and is this deep.
+constexpr float kCrossingSetBack = 2.5f;
+constexpr float kCrossingDepth = 4.0f;
 
 glm::vec3 on(glm::vec2 p, float y) { return {p.x, y, p.y}; }
 
@@ -36,6 +41,11 @@ std::string id(int i) { return std::to_string(i); }
 }  // namespace
 
 Color CityBuilder::pick(const std::vector<Color>& palette) { return palette[size_t(random_.range(0, int(palette.size())))]; }
+
+GameObject& CityBuilder::windowed(GameObject& building, const std::vector<const char*>& walls) {
+    const char* wall = walls[size_t(random_.range(0, int(walls.size())))];
+    return SceneKit::wear(building, wall, pick(kWallShades));
+}
 
 GameObject& CityBuilder::building(GameObject& parent, std::string name, glm::vec2 lo, glm::vec2 hi, float height,
                                   Color colour) {
@@ -60,9 +70,9 @@ GameObject& CityBuilder::build() {
 void CityBuilder::ground(GameObject& city) {
     GameObject& g = kit_.node(&city, "Ground");
     const float w = plan_.riverSouth, e = plan_.riverNorth;
-    kit_.solid(g, "South", {380, -3, (w - 60) / 2}, {880, 6, w + 60}, kGround);
-    kit_.solid(g, "North", {380, -3, (e + 540) / 2}, {880, 6, 540 - e}, kGround);
-    kit_.solid(g, "EastBank", {680, -3, (w + e) / 2}, {280, 6, e - w}, kGround);
+    SceneKit::wear(kit_.solid(g, "South", {380, -3, (w - 60) / 2}, {880, 6, w + 60}, Color(1.0f)), M::kGrass, kGroundTint);
+    SceneKit::wear(kit_.solid(g, "North", {380, -3, (e + 540) / 2}, {880, 6, 540 - e}, Color(1.0f)), M::kGrass, kGroundTint);
+    SceneKit::wear(kit_.solid(g, "EastBank", {680, -3, (w + e) / 2}, {280, 6, e - w}, Color(1.0f)), M::kGrass, kGroundTint);
     kit_.solid(g, "RiverBed", {240, -5.5f, (w + e) / 2}, {600, 3, e - w}, {0.36f, 0.33f, 0.27f, 1.0f});
 }
 
@@ -78,6 +88,15 @@ void CityBuilder::streets(GameObject& city) {
         float side = SN::kHalfRoad + SN::kPavement / 2;
         kit_.shape(street, "PavementL", "plane", {-side, 0.04f, 0}, {SN::kPavement, 1, open}, kPavement);
         kit_.shape(street, "PavementR", "plane", {side, 0.04f, 0}, {SN::kPavement, 1, open}, kPavement);
+        // Zebra crossings a little way into both ends of the grid's streets, just above the road.
+        bool inGrid = std::max({a.x, a.y, b.x, b.y}) <= plan_.extent();
+        if (inGrid && !s.bridge)
+            for (float end : {-1.0f, 1.0f}) {
+                float at = len / 2 - (SN::kHalfRoad + kCrossingSetBack + kCrossingDepth / 2);
+                SceneKit::wear(kit_.shape(street, end < 0 ? "CrossingA" : "CrossingB", "plane", {0, 0.03f, end * at},
+                                          {2 * SN::kHalfRoad, 1, kCrossingDepth}, Color(1.0f)),
+                               M::kCrossing);
+            }
         auto& surface = street.addComponent<NavSurface>();
         surface.center = {0, -0.1f, 0};
         surface.size = {2 * SN::kHalfRoad, 0.2f, len + 2 * SN::kHalfRoad};
@@ -103,7 +122,7 @@ void CityBuilder::streets(GameObject& city) {
 void CityBuilder::river(GameObject& city) {
     GameObject& r = kit_.node(&city, "River");
     const float s = plan_.riverSouth, n = plan_.riverNorth, mid = (s + n) / 2, width = n - s;
-    kit_.shape(r, "Water", "plane", {240, -1.0f, mid}, {600, 1, width}, kWater);
+    SceneKit::wear(kit_.shape(r, "Water", "plane", {240, -1.0f, mid}, {600, 1, width}, Color(1.0f)), M::kWater);
     GameObject& water = kit_.volume(r, "WaterVolume", {240, -2.25f, mid}, {600, 3.5f, width}, kit_.layers().water, true);
     auto& splash = water.addComponent<AudioSource>();
     splash.clip = {"splash.ogg"};
@@ -181,9 +200,11 @@ void CityBuilder::blocks(GameObject& city) {
 void CityBuilder::block(GameObject& parent, District d, glm::vec2 lo, glm::vec2 hi, int index) {
     GameObject& b = kit_.node(&parent, "Block" + id(index));
     glm::vec2 size = hi - lo;
-    if (d != District::Park)
-        kit_.shape(b, "Lot", "plane", on((lo + hi) * 0.5f, 0.03f), {size.x, 1, size.y},
-                   d == District::Homes ? Color{0.5f, 0.58f, 0.42f, 1.0f} : Color{0.6f, 0.6f, 0.58f, 1.0f});
+    if (d == District::Homes)
+        SceneKit::wear(kit_.shape(b, "Lot", "plane", on((lo + hi) * 0.5f, 0.03f), {size.x, 1, size.y}, Color(1.0f)),
+                       M::kGrass, kGroundTint);
+    else if (d != District::Park)
+        kit_.shape(b, "Lot", "plane", on((lo + hi) * 0.5f, 0.03f), {size.x, 1, size.y}, {0.6f, 0.6f, 0.58f, 1.0f});
     switch (d) {
         case District::Homes: homes(b, lo); break;
         case District::Shops: shops(b, lo); break;
@@ -199,8 +220,7 @@ void CityBuilder::block(GameObject& parent, District d, glm::vec2 lo, glm::vec2 
 }
 
 void CityBuilder::homes(GameObject& b, glm::vec2 lo) {
-    const std::vector<Color> walls{{0.9f, 0.85f, 0.75f, 1}, {0.85f, 0.7f, 0.6f, 1}, {0.75f, 0.8f, 0.85f, 1},
-                                   {0.92f, 0.9f, 0.86f, 1}, {0.8f, 0.74f, 0.62f, 1}};
+    const std::vector<const char*> walls{M::kWindowsCream, M::kWindowsCream, M::kWindowsBrick};
     const std::vector<Color> roofs{{0.55f, 0.3f, 0.25f, 1}, {0.35f, 0.35f, 0.4f, 1}, {0.45f, 0.25f, 0.2f, 1}};
     int n = 0;
     for (int u = 0; u < 3; ++u)
@@ -212,7 +232,7 @@ void CityBuilder::homes(GameObject& b, glm::vec2 lo) {
             }
             glm::vec2 half{random_.range(5.0f, 7.0f), random_.range(5.0f, 7.0f)};
             float h = random_.range(5.5f, 9.0f);
-            building(b, "House" + id(n), c - half, c + half, h, pick(walls));
+            windowed(building(b, "House" + id(n), c - half, c + half, h, Color(1.0f)), walls);
             kit_.shape(b, "Roof" + id(n), "cube", on(c, h + 0.3f), {2 * half.x + 0.8f, 0.6f, 2 * half.y + 0.8f}, pick(roofs));
             if (random_.value() < 0.4f) tree(b, c + glm::vec2(half.x + 2.0f, -half.y), random_.range(5.0f, 7.0f));
             ++n;
@@ -220,29 +240,31 @@ void CityBuilder::homes(GameObject& b, glm::vec2 lo) {
 }
 
 void CityBuilder::towers(GameObject& b, glm::vec2 lo, float minHeight, float maxHeight, bool glassy) {
-    const std::vector<Color> concrete{{0.7f, 0.72f, 0.75f, 1}, {0.8f, 0.78f, 0.72f, 1}, {0.62f, 0.6f, 0.58f, 1},
-                                      {0.75f, 0.68f, 0.6f, 1}};
-    const std::vector<Color> glass{{0.45f, 0.55f, 0.65f, 1}, {0.4f, 0.5f, 0.56f, 1}, {0.55f, 0.62f, 0.7f, 1}};
+    const std::vector<const char*> walls = glassy ? std::vector<const char*>{M::kWindowsBlue}
+                                                  : std::vector<const char*>{M::kWindowsConcrete, M::kWindowsConcrete,
+                                                                             M::kWindowsCream, M::kWindowsBlue};
     int n = 0;
     for (int u = 0; u < 2; ++u)
         for (int v = 0; v < 2; ++v) {
             glm::vec2 c = lo + glm::vec2(15.0f + 30.0f * float(u), 15.0f + 30.0f * float(v));
             glm::vec2 half{random_.range(9.0f, 12.0f), random_.range(9.0f, 12.0f)};
             float h = random_.range(minHeight, maxHeight);
-            Color colour = pick(glassy ? glass : concrete);
-            building(b, "Tower" + id(n), c - half, c + half, h, colour);
+            GameObject& tower = windowed(building(b, "Tower" + id(n), c - half, c + half, h, Color(1.0f)), walls);
             if (random_.value() < 0.5f) {
                 glm::vec2 top = half * 0.6f;
                 float extra = random_.range(4.0f, 12.0f);
-                kit_.shape(b, "Top" + id(n), "cube", on(c, h + extra / 2), {2 * top.x, extra, 2 * top.y}, colour * 0.9f + Color(0, 0, 0, 0.1f));
+                // The plant room on the roof: the tower's walls, a shade darker.
+                const MeshRenderer& wall = *tower.getComponent<MeshRenderer>();
+                const Color darker{glm::vec3(wall.color) * 0.9f, 1.0f};
+                SceneKit::wear(kit_.shape(b, "Top" + id(n), "cube", on(c, h + extra / 2), {2 * top.x, extra, 2 * top.y}, darker),
+                               wall.material.name.c_str(), darker);
             }
             ++n;
         }
 }
 
 void CityBuilder::shops(GameObject& b, glm::vec2 lo) {
-    const std::vector<Color> walls{{0.85f, 0.55f, 0.4f, 1}, {0.9f, 0.8f, 0.55f, 1}, {0.6f, 0.7f, 0.6f, 1},
-                                   {0.85f, 0.85f, 0.82f, 1}, {0.7f, 0.5f, 0.55f, 1}};
+    const std::vector<const char*> walls{M::kWindowsCream, M::kWindowsBrick, M::kWindowsConcrete};
     const std::vector<Color> signs{{1.0f, 0.3f, 0.2f, 1}, {0.2f, 0.6f, 1.0f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.3f, 0.9f, 0.4f, 1}};
     int n = 0;
     for (int u = 0; u < 2; ++u)
@@ -250,7 +272,7 @@ void CityBuilder::shops(GameObject& b, glm::vec2 lo) {
             glm::vec2 c = lo + glm::vec2(15.0f + 30.0f * float(u), 15.0f + 30.0f * float(v));
             glm::vec2 half{random_.range(10.0f, 12.5f), random_.range(10.0f, 12.5f)};
             float h = random_.range(7.0f, 14.0f);
-            building(b, "Shop" + id(n), c - half, c + half, h, pick(walls));
+            windowed(building(b, "Shop" + id(n), c - half, c + half, h, Color(1.0f)), walls);
             // A lit sign on the side that faces the nearer street.
             float face = u == 0 ? -1.0f : 1.0f;
             GameObject& sign = kit_.shape(b, "Sign" + id(n), "cube", on(c + glm::vec2(face * (half.x + 0.1f), 0), h * 0.75f),
@@ -273,7 +295,7 @@ void CityBuilder::industry(GameObject& b, glm::vec2 lo) {
 }
 
 void CityBuilder::depot(GameObject& b, glm::vec2 lo) {
-    building(b, "Office", lo + glm::vec2(44, 4), lo + glm::vec2(58, 20), 8.0f, {0.85f, 0.82f, 0.7f, 1});
+    SceneKit::wear(building(b, "Office", lo + glm::vec2(44, 4), lo + glm::vec2(58, 20), 8.0f, Color(1.0f)), M::kWindowsCream);
     // The bus shed: a roof on a back wall and two side walls, open towards the yard.
     glm::vec2 s0 = lo + glm::vec2(4, 30), s1 = lo + glm::vec2(46, 56);
     glm::vec2 c = (s0 + s1) * 0.5f, size = s1 - s0;
@@ -299,10 +321,10 @@ void CityBuilder::tree(GameObject& parent, glm::vec2 at, float height) {
 
 void CityBuilder::park(GameObject& b, glm::vec2 lo) {
     glm::vec2 c = lo + glm::vec2(30, 30);
-    kit_.shape(b, "Lawn", "plane", on(c, 0.04f), {60, 1, 60}, kGrass);
+    SceneKit::wear(kit_.shape(b, "Lawn", "plane", on(c, 0.04f), {60, 1, 60}, Color(1.0f)), M::kGrass);
     kit_.shape(b, "PathEW", "plane", on(c, 0.05f), {60, 1, 3}, kPath);
     kit_.shape(b, "PathNS", "plane", on(c, 0.05f), {3, 1, 60}, kPath);
-    kit_.shape(b, "Pond", "cylinder", on(lo + glm::vec2(45, 45), 0.08f), {16, 0.1f, 16}, kWater);
+    SceneKit::wear(kit_.shape(b, "Pond", "cylinder", on(lo + glm::vec2(45, 45), 0.08f), {16, 0.1f, 16}, Color(1.0f)), M::kWater);
     for (int k = 0; k < 16; ++k) {
         glm::vec2 at = lo + glm::vec2(random_.range(4.0f, 56.0f), random_.range(4.0f, 56.0f));
         glm::vec2 d = at - c;
@@ -320,8 +342,9 @@ void CityBuilder::park(GameObject& b, glm::vec2 lo) {
 }
 
 void CityBuilder::school(GameObject& b, glm::vec2 lo) {
-    building(b, "Main", lo + glm::vec2(4, 40), lo + glm::vec2(46, 56), 10.0f, {0.85f, 0.6f, 0.45f, 1});
-    building(b, "Wing", lo + glm::vec2(4, 12), lo + glm::vec2(18, 40), 8.0f, {0.85f, 0.65f, 0.5f, 1});
+    SceneKit::wear(building(b, "Main", lo + glm::vec2(4, 40), lo + glm::vec2(46, 56), 10.0f, Color(1.0f)), M::kWindowsBrick);
+    SceneKit::wear(building(b, "Wing", lo + glm::vec2(4, 12), lo + glm::vec2(18, 40), 8.0f, Color(1.0f)), M::kWindowsBrick,
+                   {0.95f, 0.95f, 0.95f, 1});
     kit_.shape(b, "Court", "plane", on(lo + glm::vec2(38, 22), 0.05f), {28, 1, 18}, {0.35f, 0.5f, 0.7f, 1});
     kit_.shape(b, "FlagPole", "cylinder", on(lo + glm::vec2(54, 30), 5.0f), {0.2f, 10, 0.2f}, kWhite);
     kit_.shape(b, "Flag", "cube", on(lo + glm::vec2(54, 31.1f), 9.2f), {0.05f, 1.2f, 2.0f}, {0.2f, 0.3f, 0.8f, 1});
@@ -332,7 +355,7 @@ void CityBuilder::plaza(GameObject& b, glm::vec2 lo) {
     glm::vec2 c = lo + glm::vec2(30, 30);
     kit_.shape(b, "Paving", "plane", on(c, 0.04f), {60, 1, 60}, {0.78f, 0.74f, 0.66f, 1});
     kit_.solid(b, "Basin", on(c, 0.4f), {12, 0.8f, 12}, {0.7f, 0.7f, 0.68f, 1});
-    kit_.shape(b, "Fountain", "cylinder", on(c, 0.85f), {10, 0.1f, 10}, kWater);
+    SceneKit::wear(kit_.shape(b, "Fountain", "cylinder", on(c, 0.85f), {10, 0.1f, 10}, Color(1.0f)), M::kWater);
     kit_.shape(b, "Column", "cylinder", on(c, 3.0f), {1.2f, 6, 1.2f}, {0.8f, 0.78f, 0.72f, 1});
     for (int k = 0; k < 4; ++k) tree(b, lo + glm::vec2(k % 2 ? 52.0f : 8.0f, k / 2 ? 52.0f : 8.0f), 8.0f);
 }
@@ -344,7 +367,7 @@ void CityBuilder::shelters(GameObject& city) {
         glm::vec2 right = SN::rightOf(bay.dir);
         glm::vec2 at = bay.centre + right * (SN::kHalfRoad + SN::kPavement / 2 - SN::kKerbLane) + bay.dir * 2.0f;
         GameObject& s = kit_.node(&all, stop.name, on(at, 0.0f), SN::yawOf(bay.dir));
-        kit_.shape(s, "Back", "cube", {1.3f, 1.25f, 0}, {0.08f, 2.5f, 4.2f}, kGlass);
+        SceneKit::wear(kit_.shape(s, "Back", "cube", {1.3f, 1.25f, 0}, {0.08f, 2.5f, 4.2f}, Color(1.0f)), M::kGlass);
         kit_.shape(s, "Roof", "cube", {0.6f, 2.6f, 0}, {1.8f, 0.12f, 4.6f}, {0.25f, 0.3f, 0.35f, 1});
         kit_.shape(s, "PostA", "cylinder", {-0.2f, 1.3f, 2.1f}, {0.12f, 2.6f, 0.12f}, kRail);
         kit_.shape(s, "PostB", "cylinder", {-0.2f, 1.3f, -2.1f}, {0.12f, 2.6f, 0.12f}, kRail);
@@ -362,15 +385,15 @@ void CityBuilder::tunnel(GameObject& city) {
     kit_.solid(t, "WallS", {cx, 3.25f, z - half}, {len, 6.5f, 1}, stone);
     kit_.solid(t, "WallN", {cx, 3.25f, z + half}, {len, 6.5f, 1}, stone);
     kit_.solid(t, "Roof", {cx, 7.0f, z}, {len, 1, 2 * half + 1}, stone);
-    kit_.solid(t, "HillS", {cx, 4.5f, z - half - 7.5f}, {len, 9, 14}, kGrass);
-    kit_.solid(t, "HillN", {cx, 4.5f, z + half + 7.5f}, {len, 9, 14}, kGrass);
-    kit_.shape(t, "HillTop", "cube", {cx, 8.5f, z}, {len, 2, 2 * half + 1}, kGrass);
+    SceneKit::wear(kit_.solid(t, "HillS", {cx, 4.5f, z - half - 7.5f}, {len, 9, 14}, Color(1.0f)), M::kGrass);
+    SceneKit::wear(kit_.solid(t, "HillN", {cx, 4.5f, z + half + 7.5f}, {len, 9, 14}, Color(1.0f)), M::kGrass);
+    SceneKit::wear(kit_.shape(t, "HillTop", "cube", {cx, 8.5f, z}, {len, 2, 2 * half + 1}, Color(1.0f)), M::kGrass);
     for (int k = 0; k < 5; ++k) {
         float x = x0 + len * (float(k) + 0.5f) / 5.0f;
         for (float side : {-1.0f, 1.0f}) {
-            GameObject& light = kit_.shape(t, "Light" + id(k) + (side < 0 ? "S" : "N"), "cube", {x, 5.2f, z + side * (half - 0.55f)},
-                                           {2.0f, 0.2f, 0.1f}, {1.0f, 0.85f, 0.6f, 1});
-            light.getComponent<MeshRenderer>()->emission = {0.9f, 0.75f, 0.5f, 1.0f};
+            SceneKit::wear(kit_.shape(t, "Light" + id(k) + (side < 0 ? "S" : "N"), "cube", {x, 5.2f, z + side * (half - 0.55f)},
+                                      {2.0f, 0.2f, 0.1f}, Color(1.0f)),
+                           M::kLampWhite);
         }
     }
     for (float x : {x0, x1}) {
@@ -401,22 +424,22 @@ void CityBuilder::railway(GameObject& city) {
         // The boom stands raised: the crossing is open while the bus drives over it.
         kit_.shape(gate, "Boom" + s, "cube", post + glm::vec3(0, 4.0f, 0), {0.2f, 6.5f, 0.2f}, kWhite);
         kit_.shape(gate, "BoomStripe" + s, "cube", post + glm::vec3(0, 4.0f, 0), {0.22f, 1.0f, 0.22f}, kRed);
-        GameObject& lamp = kit_.shape(gate, "Lamp" + s, "cube", post + glm::vec3(0, 1.6f, 0), {0.4f, 0.4f, 0.4f}, kRed);
-        lamp.getComponent<MeshRenderer>()->emission = {0.7f, 0.05f, 0.05f, 1.0f};
+        SceneKit::wear(kit_.shape(gate, "Lamp" + s, "cube", post + glm::vec3(0, 1.6f, 0), {0.4f, 0.4f, 0.4f}, Color(1.0f)),
+                       M::kLampRed);
     }
     crossingVolume = &kit_.volume(r, "CrossingVolume", {x, 2.0f, cz0}, {24, 4, 2 * SN::kHalfRoad}, kit_.layers().sensor, true);
 }
 
 void CityBuilder::airport(GameObject& city) {
     GameObject& a = kit_.node(&city, "Airport");
-    building(a, "Terminal", {572, 94}, {628, 146}, 12.0f, {0.45f, 0.6f, 0.7f, 1});
+    SceneKit::wear(building(a, "Terminal", {572, 94}, {628, 146}, 12.0f, Color(1.0f)), M::kWindowsBlue, {0.9f, 1.0f, 1.0f, 1});
     kit_.shape(a, "TerminalRoof", "cube", {600, 12.4f, 120}, {60, 0.8f, 56}, {0.85f, 0.86f, 0.88f, 1});
     GameObject& sign = kit_.shape(a, "TerminalSign", "cube", {600, 10.0f, 93.8f}, {20, 1.5f, 0.2f}, {0.1f, 0.4f, 0.9f, 1});
     sign.getComponent<MeshRenderer>()->emission = {0.05f, 0.2f, 0.5f, 1.0f};
     kit_.shape(a, "Apron", "plane", {735, 0.03f, 95}, {170, 1, 310}, kConcrete);
     kit_.solid(a, "Fence", {651, 1.1f, 95}, {0.2f, 2.2f, 310}, kRail);
     kit_.solid(a, "Tower", {700, 15, 20}, {5, 30, 5}, {0.85f, 0.85f, 0.82f, 1});
-    kit_.shape(a, "TowerCab", "cube", {700, 31.5f, 20}, {9, 3, 9}, kGlass);
+    SceneKit::wear(kit_.shape(a, "TowerCab", "cube", {700, 31.5f, 20}, {9, 3, 9}, Color(1.0f)), M::kGlass);
     const glm::vec2 stands[] = {{700, 120}, {745, 160}, {790, 95}};
     const Color liveries[] = {{0.95f, 0.95f, 0.97f, 1}, {0.9f, 0.92f, 0.95f, 1}, {0.97f, 0.95f, 0.9f, 1}};
     for (int k = 0; k < 3; ++k) {

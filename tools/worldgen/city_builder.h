@@ -45,6 +45,8 @@ private:
     void boundary(GameObject& city);
 
     Color pick(const std::vector<Color>& palette);
+    // The building's walls in one of the window materials `walls`, in one of a few shades.
+    GameObject& windowed(GameObject& building, const std::vector<const char*>& walls);
     // A box standing on the ground: `lo`..`hi` its footprint (x, z), `height` tall.
     GameObject& building(GameObject& parent, std::string name, glm::vec2 lo, glm::vec2 hi, float height, Color colour);
 

@@ -7,17 +7,21 @@
 #include "game/stops/car_parking.h"
 #include "game/stops/drop_character.h"
 #include "game/stops/idle_character.h"
+#include "game/vehicle/arrow_updown.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
+#include "worldgen/materials.h"
 
 namespace kerb::worldgen {
 namespace {
 
 using SN = StreetNetwork;
 
-const Color kPaint{0.98f, 0.82f, 0.1f, 1.0f};
+// The marker's arrow slides through world heights 2.2 down to 1.2 (Arrow_Updown); drawn this far
+// above that, its tip stays clear of the roof of a bus in the bay (3.2 m).
+constexpr float kArrowLift = 2.9f;
 
 glm::vec3 on(glm::vec2 p, float y) { return {p.x, y, p.y}; }
 
@@ -88,16 +92,20 @@ GameObject& LevelBuilder::bay(GameObject& point, const SN::Bay& where, bool fina
     }
     GameObject& paint = kit_.node(&bay, "Paint");
     const float l = SN::kBayLength;
+    auto line = [&](const char* name, glm::vec3 at, glm::vec3 size) {
+        SceneKit::wear(kit_.shape(paint, name, "plane", at, size, Color(1.0f)), materials::kBayPaint);
+    };
     for (float side : {-1.0f, 1.0f}) {
-        kit_.shape(paint, side < 0 ? "Left" : "Right", "plane", {side * (width / 2 - 0.1f), 0.05f, 0}, {0.15f, 1, l}, kPaint);
-        kit_.shape(paint, side < 0 ? "Rear" : "Front", "plane", {0, 0.05f, side * (l / 2 - 0.08f)}, {width, 1, 0.15f}, kPaint);
+        line(side < 0 ? "Left" : "Right", {side * (width / 2 - 0.1f), 0.05f, 0}, {0.15f, 1, l});
+        line(side < 0 ? "Rear" : "Front", {0, 0.05f, side * (l / 2 - 0.08f)}, {width, 1, 0.15f});
     }
-    kit_.shape(paint, "Word", "plane", {0, 0.05f, l / 2 - 2.5f}, {1.6f, 1, 1.2f}, kPaint);
+    line("Word", {0, 0.05f, l / 2 - 2.5f}, {1.6f, 1, 1.2f});
     GameObject& marker = kit_.node(&bay, "Marker", {0, 2.2f, 0});
-    GameObject& head = kit_.shape(marker, "Head", "cone", {0, 0, 0}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.9f, 0.3f, 1});
+    marker.addComponent<game::Arrow_Updown>();
+    GameObject& head = kit_.shape(marker, "Head", "cone", {0, kArrowLift, 0}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.9f, 0.3f, 1});
     head.transform().setLocalRotation(Transform::fromEuler({180, 0, 0}));
     head.getComponent<MeshRenderer>()->emission = {0.1f, 0.5f, 0.15f, 1.0f};
-    kit_.shape(marker, "Shaft", "cylinder", {0, 1.1f, 0}, {0.45f, 1.2f, 0.45f}, {0.2f, 0.9f, 0.3f, 1});
+    kit_.shape(marker, "Shaft", "cylinder", {0, kArrowLift + 1.1f, 0}, {0.45f, 1.2f, 0.45f}, {0.2f, 0.9f, 0.3f, 1});
     return bay;
 }
 

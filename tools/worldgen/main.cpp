@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     for (const std::string& n : g.notes) std::printf("note: %s\n", n.c_str());
     for (const std::string& p : g.problems) std::fprintf(stderr, "worldgen: %s\n", p.c_str());
     if (!g.ok()) return 1;
-    std::printf("worldgen: wrote %zu files under %s (gameplay scene: %zu objects)\n", g.files.size(), out.c_str(),
-                g.gameplayObjects);
+    std::printf("worldgen: wrote %zu files under %s (gameplay scene: %zu objects, %zu navigation tiles)\n", g.files.size(),
+                out.c_str(), g.gameplayObjects, g.navTiles);
     return 0;
 }

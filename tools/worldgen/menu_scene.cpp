@@ -14,6 +14,7 @@
 #include "game/menu/my_audio_settings.h"
 #include "game/menu/play_sound.h"
 #include "game/menu/scrollbar_incrementer.h"
+#include "game/vehicle/rotate_coin.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -63,12 +64,14 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     camera.addComponent<AudioListener>();
     roots.push_back(&camera);
 
-    // ---- the garage's showroom: the four buses on a turntable
+    // ---- the garage's showroom: the four buses on a turntable that turns them round
     GameObject& showroom = kit.node(nullptr, "Showroom");
     kit.shape(showroom, "Floor", "cube", {0, -0.05f, 0}, {60, 0.1f, 60}, {0.3f, 0.32f, 0.36f, 1});
-    kit.shape(showroom, "Turntable", "cylinder", {0, 0.1f, 0}, {16, 0.2f, 16}, {0.7f, 0.7f, 0.72f, 1});
     kit.shape(showroom, "BackWall", "cube", {0, 6, 20}, {60, 12, 0.5f}, {0.22f, 0.25f, 0.3f, 1});
-    GameObject& models = kit.node(&showroom, "BusModels", {0, 0.2f, 0});
+    GameObject& turntable = kit.node(&showroom, "Turntable", {0, 0.1f, 0});
+    turntable.addComponent<game::Rotate_coin>();
+    kit.shape(turntable, "Disc", "cylinder", {0, 0, 0}, {16, 0.2f, 16}, {0.7f, 0.7f, 0.72f, 1});
+    GameObject& models = kit.node(&turntable, "BusModels", {0, 0.1f, 0});
     models.setActive(false);
     std::vector<Handle<GameObject>> planes;
     for (int bus = 0; bus < 4; ++bus) {
@@ -201,6 +204,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                                   {150, 150}, number(n), kBlue, opArg("levelselection", n - 1));
         if (n > 1) {
             GameObject& lock = ui.panel(b, "Lock", kCentre, {0, 0}, {150, 150}, {0.05f, 0.05f, 0.05f, 0.8f});
+            // A lock is a button that cannot be pressed: it takes the press away from the level under it.
+            lock.addComponent<Button>().interactable = false;
             ui.label(lock, "Label", kCentre, {0, 0}, {150, 60}, "LOCKED", 24, kGold);
             locks.emplace_back(&lock);
         }

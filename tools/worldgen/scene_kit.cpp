@@ -82,6 +82,14 @@ void SceneKit::setLayerDeep(GameObject& root, int layer) {
     for (size_t i = 0; i < root.childCount(); ++i) setLayerDeep(root.child(i), layer);
 }
 
+GameObject& SceneKit::wear(GameObject& object, const char* material, Color tint) {
+    auto* r = object.getComponent<MeshRenderer>();
+    if (!r) throw std::logic_error(object.path() + " has no mesh renderer to wear " + material);
+    r->material = AssetRef{material};
+    r->color = tint;
+    return object;
+}
+
 void setReference(Component& component, std::string_view name, const Component& target) {
     const FieldInfo* field = component.type().field(name);
     std::string where = std::string(component.typeName()) + "." + std::string(name);

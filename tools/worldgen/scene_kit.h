@@ -47,6 +47,9 @@ public:
 
     // Every object of the tree goes to `layer`.
     static void setLayerDeep(GameObject& root, int layer);
+    // Gives the object's renderer a material of content/materials (see worldgen/materials.h) and the
+    // colour `tint`, which multiplies the material's own.
+    static GameObject& wear(GameObject& object, const char* material, Color tint = Color(1.0f));
 
 private:
     Engine& engine_;

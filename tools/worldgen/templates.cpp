@@ -4,20 +4,18 @@
 
 #include "game/traffic/traffic_car_templates.h"
 #include "platform/core/engine.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/bus_template.h"
+#include "worldgen/materials.h"
 
 namespace kerb::worldgen {
 namespace {
 
-const Color kGlass{0.12f, 0.16f, 0.2f, 1.0f};
 const Color kTyre{0.08f, 0.08f, 0.08f, 1.0f};
 const Color kChrome{0.75f, 0.76f, 0.78f, 1.0f};
 
-GameObject& lamp(SceneKit& kit, GameObject& parent, std::string name, glm::vec3 at, glm::vec3 size, Color colour) {
-    GameObject& o = kit.shape(parent, std::move(name), "cube", at, size, colour);
-    o.getComponent<MeshRenderer>()->emission = {colour.r * 0.9f, colour.g * 0.9f, colour.b * 0.9f, 1.0f};
-    return o;
+// A thin box in a material: the bus's glazing and lamps.
+void pane(SceneKit& kit, GameObject& parent, std::string name, glm::vec3 at, glm::vec3 size, const char* material) {
+    SceneKit::wear(kit.shape(parent, std::move(name), "cube", at, size, Color(1.0f)), material);
 }
 
 void addTyre(SceneKit& kit, GameObject& wheelMesh, float radius, float width) {
@@ -52,20 +50,21 @@ void addBusLook(SceneKit& kit, GameObject& parent, int bus) {
     GameObject& look = kit.node(&parent, "Look");
     kit.shape(look, "Hull", "cube", {0, 1.75f, 0}, {2.55f, 2.5f, 12.0f}, paint);
     kit.shape(look, "Skirt", "cube", {0, 0.55f, 0}, {2.5f, 0.3f, 11.8f}, {0.15f, 0.15f, 0.16f, 1.0f});
-    kit.shape(look, "WindowBand", "cube", {0, 2.3f, -0.3f}, {2.57f, 1.0f, 10.4f}, kGlass);
-    kit.shape(look, "Windscreen", "cube", {0, 2.0f, 6.0f}, {2.3f, 1.6f, 0.04f}, kGlass);
-    kit.shape(look, "RearWindow", "cube", {0, 2.4f, -6.0f}, {2.0f, 0.8f, 0.04f}, kGlass);
+    const char* glass = materials::kGlass;
+    pane(kit, look, "WindowBand", {0, 2.3f, -0.3f}, {2.57f, 1.0f, 10.4f}, glass);
+    pane(kit, look, "Windscreen", {0, 2.0f, 6.0f}, {2.3f, 1.6f, 0.04f}, glass);
+    pane(kit, look, "RearWindow", {0, 2.4f, -6.0f}, {2.0f, 0.8f, 0.04f}, glass);
     kit.shape(look, "Roof", "cube", {0, 3.1f, 0}, {2.4f, 0.2f, 11.6f}, roof);
-    kit.shape(look, "Door", "cube", {1.28f, 1.55f, 1.0f}, {0.04f, 2.2f, 1.25f}, kGlass);
-    kit.shape(look, "FrontDoor", "cube", {1.28f, 1.55f, 5.0f}, {0.04f, 2.2f, 1.1f}, kGlass);
+    pane(kit, look, "Door", {1.28f, 1.55f, 1.0f}, {0.04f, 2.2f, 1.25f}, glass);
+    pane(kit, look, "FrontDoor", {1.28f, 1.55f, 5.0f}, {0.04f, 2.2f, 1.1f}, glass);
     kit.shape(look, "FrontBumper", "cube", {0, 0.6f, 6.05f}, {2.6f, 0.35f, 0.15f}, {0.2f, 0.2f, 0.2f, 1.0f});
     kit.shape(look, "RearBumper", "cube", {0, 0.6f, -6.05f}, {2.6f, 0.35f, 0.15f}, {0.2f, 0.2f, 0.2f, 1.0f});
-    lamp(kit, look, "DestinationSign", {0, 2.95f, 6.02f}, {1.8f, 0.25f, 0.04f}, {1.0f, 0.6f, 0.1f, 1.0f});
+    pane(kit, look, "DestinationSign", {0, 2.95f, 6.02f}, {1.8f, 0.25f, 0.04f}, materials::kLampAmber);
     for (float side : {-1.0f, 1.0f}) {
-        lamp(kit, look, side < 0 ? "HeadlightL" : "HeadlightR", {side * 0.95f, 0.9f, 6.02f}, {0.4f, 0.2f, 0.04f},
-             {1.0f, 0.97f, 0.85f, 1.0f});
-        lamp(kit, look, side < 0 ? "TailLampL" : "TailLampR", {side * 1.0f, 1.0f, -6.02f}, {0.3f, 0.4f, 0.04f},
-             {0.85f, 0.08f, 0.06f, 1.0f});
+        pane(kit, look, side < 0 ? "HeadlightL" : "HeadlightR", {side * 0.95f, 0.9f, 6.02f}, {0.4f, 0.2f, 0.04f},
+             materials::kLampWhite);
+        pane(kit, look, side < 0 ? "TailLampL" : "TailLampR", {side * 1.0f, 1.0f, -6.02f}, {0.3f, 0.4f, 0.04f},
+             materials::kLampRed);
     }
 }
 

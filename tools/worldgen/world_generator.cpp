@@ -1,15 +1,19 @@
 #include "worldgen/world_generator.h"
 
+#include <algorithm>
 #include <fstream>
 
+#include "game/types/component_types.h"
 #include "platform/content/asset_catalog.h"
 #include "platform/content/scene_writer.h"
 #include "platform/content/settings.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 #include "platform/nav/road_graph.h"
 #include "platform/render/renderer.h"
 #include "worldgen/gameplay_scene.h"
 #include "worldgen/menu_scene.h"
+#include "worldgen/nav_bake.h"
 #include "worldgen/street_network.h"
 #include "worldgen/templates.h"
 
@@ -93,6 +97,17 @@ Generated generateWorld(const std::filesystem::path& contentIn, const std::files
             for (GameObject* r : *roots) engine.destroy(*r);
     }
     if (!result.ok()) return result;
+
+    // The gameplay scene's walkable surface, from the file just made (one engine at a time: after the
+    // generator's own is gone).
+    game::registerComponentTypes(TypeRegistry::global());
+    const std::filesystem::path gameplayPath = std::filesystem::path("scenes") / "gameplay.json";
+    auto gameplayFile = std::find_if(files.begin(), files.end(), [&](const GeneratedFile& f) { return f.path == gameplayPath; });
+    NavBake nav = bakeNavigation(gameplayFile->text, gameplayPath.string(), contentIn, layerNames);
+    for (std::string& p : nav.problems) result.problems.push_back("baking the walkable surface: " + p);
+    if (!result.ok()) return result;
+    result.navTiles = size_t(nav.tileCount);
+
     for (const GeneratedFile& f : files) {
         std::filesystem::path target = out / f.path;
         std::filesystem::create_directories(target.parent_path());
@@ -104,6 +119,13 @@ Generated generateWorld(const std::filesystem::path& contentIn, const std::files
         }
         result.files.push_back(f.path);
     }
+    const std::filesystem::path navFile = std::filesystem::path("nav") / "gameplay.navtiles";
+    std::filesystem::create_directories(out / navFile.parent_path());
+    if (!nav.tiles.save((out / navFile).string())) {
+        result.problems.push_back("could not write " + (out / navFile).string());
+        return result;
+    }
+    result.files.push_back(navFile);
     return result;
 }
 
