@@ -1,5 +1,7 @@
 #include "platform/render/text_layout.h"
 
+#include <algorithm>
+
 #include "platform/render/font_atlas.h"
 
 namespace kerb {
@@ -88,7 +90,30 @@ std::vector<std::u32string> TextLayout::wrap(std::string_view utf8, float maxWid
     return lines;
 }
 
+float TextLayout::widestWord(std::string_view utf8) {
+    std::u32string text = decodeUtf8(utf8);
+    float widest = 0.0f;
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        while (end < text.size() && !isSpace(text[end])) ++end;
+        widest = std::max(widest, width(std::u32string_view(text).substr(i, end - i)));
+        i = end + 1;
+    }
+    return widest;
+}
+
 std::vector<TextLayout::Quad> TextLayout::layout(std::string_view utf8, const ScreenRect& rect, int alignment) {
+    // A label whose longest word would not fit its rect is drawn smaller, so that a word like "BRAKE" on a
+    // narrow pedal stays whole; the size is restored afterwards.
+    float wanted = size_;
+    float widest = widestWord(utf8);
+    if (widest > rect.size().x && rect.size().x > 0.0f) size_ *= rect.size().x / widest;
+    std::vector<Quad> quads = layoutAtSize(utf8, rect, alignment);
+    size_ = wanted;
+    return quads;
+}
+
+std::vector<TextLayout::Quad> TextLayout::layoutAtSize(std::string_view utf8, const ScreenRect& rect, int alignment) {
     std::vector<Quad> quads;
     if (alignment < 0 || alignment > 8) alignment = 0;
     int column = alignment % 3, row = alignment / 3;

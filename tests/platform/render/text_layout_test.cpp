@@ -52,6 +52,19 @@ TEST_F(Layout, WrapsAtWordsAndBreaksWordsLongerThanALine) {
     EXPECT_EQ(text.wrap("one line", 0.0f).size(), 1u) << "no width, no wrapping";
 }
 
+TEST_F(Layout, ALabelTooNarrowForItsWordIsDrawnSmallerAndWhole) {
+    TextLayout text(*font, 60.0f);
+    ScreenRect pedal{{0, 0}, {110, 160}};
+    std::vector<TextLayout::Quad> quads = text.layout("BRAKE", pedal, Text::MiddleCenter);
+    ASSERT_EQ(quads.size(), 5u);
+    for (const auto& q : quads) {
+        EXPECT_NEAR(q.min.y, quads.front().min.y, 8.0f) << "one line";
+        EXPECT_GE(q.min.x, pedal.min.x - 5.0f);  // glyph outlines may overhang their advance a little
+        EXPECT_LE(q.max.x, pedal.max.x + 5.0f);
+    }
+    EXPECT_GT(text.width(U"BRAKE"), 110.0f) << "the label's own size is kept for later text";
+}
+
 TEST_F(Layout, AlignsTheBlockInItsRect) {
     TextLayout text(*font, 24.0f);
     ScreenRect rect{{100, 100}, {500, 300}};
