@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/game.h"
+#include "game/level/g_manager.h"
 #include "platform/ads/ad_network_hub.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
@@ -20,6 +21,18 @@ namespace {
 // A frame that took longer (a breakpoint, a stall) counts as this long, so the game never leaps.
 constexpr float kLongestFrame = 0.1f;
 }  // namespace
+
+void WindowedSession::answerEscape(Engine& engine, const InputSystem& input) {
+    if (!input.escapePressed()) return;
+    game::G_manager* level = game::G_manager::Instance().get();
+    if (!level) return;
+    engine.guard(*level, "Escape", [level] {
+        if (level->levelpause_panel && level->levelpause_panel->activeInHierarchy())
+            level->Resume();
+        else if (level->gamePlay && level->gamePlay->activeInHierarchy())
+            level->Pause();
+    });
+}
 
 int WindowedSession::run(Game& game, const Options& options) {
     WindowOptions windowOptions;
@@ -78,6 +91,7 @@ int WindowedSession::run(Game& game, const Options& options) {
         }
         if (!options.screenshotFile.empty()) step = 1.0f / 60.0f;  // the same picture on every machine
         engine.frame(step);
+        answerEscape(engine, input);
         if (!options.screenshotFile.empty() && --framesLeft <= 0) {
             std::string error;
             if (!renderer.saveScreenshot(options.screenshotFile, &error)) {
