@@ -17,6 +17,7 @@
 #include "platform/nav/nav_system.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/preference_store.h"
 #include "platform/store/temp_folder.h"
 #include "platform/ui/image.h"
@@ -155,11 +156,34 @@ TEST_P(LevelPlayTest, EveryStopIsServedInTurnAndTheLevelCompletes) {
     }
     frames(60 * 5);
     EXPECT_TRUE(g.levelcomplete_panel->activeSelf() || g.rateUsPanel->activeSelf());
+    EXPECT_TRUE(game::G_manager::carBody().isFrozen()) << "a completed level keeps the bus where it stopped";
     EXPECT_EQ(store->readInt(game::PrefKeys::LockLevel), n) << "the first completion unlocks the next level";
     EXPECT_EQ(store->readInt(game::PrefKeys::Cash), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayTest, ::testing::Values(1, 2, 7, 12));
+
+// The interface draws in child order: the boarding fade lies over the play and under every panel, so a
+// level that ends while its last passenger boards shows its result over the black, not under it.
+TEST_F(GameplaySceneTest, TheBoardingFadeIsDrawnUnderEveryPanel) {
+    store->writeInt(game::PrefKeys::LevelLoad, 1);
+    ASSERT_TRUE(load().ok());
+    frames(1);
+    game::G_manager& g = *game::G_manager::Instance();
+    GameObject& canvas = *g.levelcomplete_panel->parent();
+    auto place = [&](const GameObject& o) {
+        for (size_t i = 0; i < canvas.childCount(); ++i)
+            if (&canvas.child(i) == &o) return i;
+        ADD_FAILURE() << o.path() << " is not on the canvas";
+        return size_t(0);
+    };
+    GameObject* fade = engine.find("FadeImage");
+    ASSERT_TRUE(fade);
+    EXPECT_GT(place(*fade), place(*g.gamePlay));
+    for (const Handle<GameObject>& panel :
+         {g.levelcomplete_panel, g.levelfailed_panel, g.levelpause_panel, g.rateUsPanel, g.loading_bar})
+        EXPECT_LT(place(*fade), place(*panel)) << panel->path();
+}
 
 // The open bay's marker arrow slides down and jumps back up again, and even at the bottom its tip stays
 // above the roof of the bus standing in the bay.

@@ -118,6 +118,14 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     gaugeImage.setEnabled(false);
     out.parkingGauge = &gaugeImage;
 
+    // ---- the fade to black while a passenger boards: over the play, under every panel, so a level that
+    // ends while its last passenger boards shows its result at once
+    GameObject& fade = ui.fill(canvas, "FadeImage");
+    Image& fadeImage = UiKit::image(fade, {0, 0, 0, 0});
+    fadeImage.raycastTarget = false;
+    fadeImage.setEnabled(false);
+    out.fade = &fadeImage;
+
     // ---- results and pause
     auto resultPanel = [&](const char* name, const char* title, Color colour) -> GameObject& {
         GameObject& p = ui.panel(canvas, name, kCentre, {0, 0}, {640, 420}, kPanel);
@@ -161,13 +169,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     ui.button(rate, "NotNow", kBottom, {0, 55}, {240, 60}, "NOT NOW", kGrey, op("Notnow"));
     out.rateUsPanel = &rate;
 
-    // ---- the fade to black while a passenger boards, and the loading overlay
-    GameObject& fade = ui.fill(canvas, "FadeImage");
-    Image& fadeImage = UiKit::image(fade, {0, 0, 0, 0});
-    fadeImage.raycastTarget = false;
-    fadeImage.setEnabled(false);
-    out.fade = &fadeImage;
-
+    // ---- the loading overlay
     GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});
     loading.getComponent<UiRect>()->anchorMin = {0, 0, 0};
     loading.getComponent<UiRect>()->anchorMax = {1, 1, 0};

@@ -227,6 +227,12 @@ void G_manager::start() {
     engine().clock().setTimeScale(1.0f);
     isPlaying = false;
     invokeRepeating(&G_manager::PlayRadioMessage, 10.0f, 20.0f);
+    // A START pressed while the scene was still loading has already dismissed the objectives: the level
+    // then runs at once instead of freezing behind a panel that is gone.
+    if (objectivesSkipped) {
+        isPlaying = true;
+        return;
+    }
     engine().clock().setTimeScale(kObjectivesTimeScale);
 }
 
@@ -287,6 +293,7 @@ void G_manager::PlayRadioMessage() {
 // ---------------------------------------------------------------- controls
 
 void G_manager::SkipObjectives() {
+    objectivesSkipped = true;
     engine().clock().setTimeScale(1.0f);
     objectives->setActive(false);
     controlSelection->setActive(true);
@@ -417,7 +424,9 @@ void G_manager::L_unlock() {
         std::string_view key = PrefKeys::FirstCompletion[size_t(n - 1)];
         if (!store.hasKey(key)) {
             store.writeInt(key, 1);
-            store.writeInt(PrefKeys::LockLevel, n);
+            // Progress only ever grows: a first completion of an earlier level (a replay after level 12,
+            // a headless run) leaves the further progress open.
+            store.writeInt(PrefKeys::LockLevel, std::max(store.readInt(PrefKeys::LockLevel), n));
         }
     }
 }

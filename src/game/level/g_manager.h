@@ -125,6 +125,8 @@ public:
 
     // The completion sequence has begun: from then on the level can no longer fail.
     bool completionBegun() const { return isCompleting; }
+    // The level is over, completed or failed: the bus is no longer the player's to drive.
+    bool levelEnded() const { return isCompleting || islevel_failed; }
 
 private:
     static AdManager* ads();
@@ -150,6 +152,7 @@ private:
     bool israte = false;
     bool isPlaying = false;
     bool isCompleting = false;
+    bool objectivesSkipped = false;  // START was pressed, perhaps before the level start ran
 };
 
 }  // namespace kerb::game

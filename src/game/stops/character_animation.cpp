@@ -101,14 +101,18 @@ void Character_Animation::Pickupdone() {
     fadingImage->setEnabled(false);
     required(car_cam_pos->getComponent<ChaseCamera>(), "ChaseCamera on car_cam_pos").setEnabled(true);
     campos = required(engine().find(mainCameraName), "main camera object named \"" + mainCameraName + "\"");
-    required(G_manager::car->getComponent<BusController>(), "BusController on the bus").setEnabled(true);
+    G_manager& level = *G_manager::Instance();
+    // Once the level has ended (the final bay, or a failure meanwhile) the bus stays where it stopped,
+    // behind the result panel.
+    bool ended = level.levelEnded();
+    if (!ended) required(G_manager::car->getComponent<BusController>(), "BusController on the bus").setEnabled(true);
     const Transform& view = campos->transform();
     chase_cam->transform().setPosition(view.position());
     chase_cam->transform().setRotation(view.rotation());
-    G_manager::Instance()->isAnimation = false;
+    level.isAnimation = false;
     fadingImage->setColor({1.0f, 1.0f, 1.0f, 0.0f});
     Car_Parking::ParkingGauge()->setFillAmount(0.0f);
-    G_manager::carBody().constraints = Rigidbody::None;
+    if (!ended) G_manager::carBody().constraints = Rigidbody::None;
 }
 
 }  // namespace kerb::game

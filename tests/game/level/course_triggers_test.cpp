@@ -126,6 +126,31 @@ TEST_F(CourseTriggerTest, EveryEntryIntoATunnelSwitchesTheChaseCameraViewOnce) {
     EXPECT_EQ(chase.view, (start + 2) % ChaseCamera::ViewCount);
 }
 
+// The bus carries three colliders; its nose, body and tail crossing the mouth are one entry.
+TEST_F(CourseTriggerTest, ABodyWithSeveralCollidersSwitchesTheViewOncePerEntry) {
+    GameObject& tunnel = volume("Tunnel", {0.0f, 0.0f, 60.0f});
+    tunnel.addComponent<Tunnel_camera>();
+    ChaseCamera& chase = *chaseCam->getComponent<ChaseCamera>();
+    GameObject& bus = engine.createObject("Bus");
+    bus.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+    for (float z : {-1.0f, 0.0f, 1.0f}) {
+        GameObject& part = engine.createObject("Part", &bus);
+        part.transform().setLocalPosition({0.0f, 0.0f, z});
+        part.addComponent<BoxCollider>().size = {1.0f, 1.0f, 0.8f};
+    }
+    bus.transform().setPosition(kAway);
+    frames(1, kStep);
+    int start = chase.view;
+    bus.transform().setPosition({0.0f, 0.0f, 60.0f});
+    frames(3, kStep);
+    EXPECT_EQ(chase.view, (start + 1) % ChaseCamera::ViewCount);
+    bus.transform().setPosition(kAway);
+    frames(3, kStep);
+    bus.transform().setPosition({0.0f, 0.0f, 60.0f});
+    frames(3, kStep);
+    EXPECT_EQ(chase.view, (start + 2) % ChaseCamera::ViewCount) << "a second entry is a second switch";
+}
+
 TEST_F(CourseTriggerTest, TriggersWithoutTheirSoundBreakTheContract) {
     GameObject& bare = engine.createObject("Bare");
     EXPECT_EQ(test::contractViolations(bare.addComponent<Finishpoint>()),

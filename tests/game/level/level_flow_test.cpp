@@ -112,6 +112,18 @@ TEST_F(GameplayTest, SkipObjectivesStartsThePlay) {
     EXPECT_TRUE(gamePlay->activeSelf());
 }
 
+// A tap on START while the gameplay scene is still loading arrives before the level start has run.
+TEST_F(GameplayTest, StartPressedBeforeTheLevelStartLeavesTheLevelRunning) {
+    build();
+    g().SkipObjectives();
+    frames(1);  // the level start runs now
+    EXPECT_EQ(engine.clock().timeScale(), 1.0f);
+    EXPECT_FALSE(objectives->activeSelf());
+    EXPECT_TRUE(gamePlay->activeSelf());
+    seconds(2.05);
+    EXPECT_LT(g().set_time, 180.0f - 1.5f) << "the clock runs";
+}
+
 TEST_F(GameplayTest, TheCoinsLabelShowsCoinsEveryFrame) {
     build();
     g().coins = 35;
@@ -378,7 +390,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, FirstCompletionTest,
                                            FirstCompletionCase{3, 2, false, 3}, FirstCompletionCase{3, 3, true, 3},
                                            FirstCompletionCase{8, 7, false, 8}, FirstCompletionCase{8, 8, true, 8},
                                            FirstCompletionCase{11, 10, false, 11},
-                                           FirstCompletionCase{12, 11, false, 12}));
+                                           FirstCompletionCase{12, 11, false, 12},
+                                           // A first completion of an early level never lowers the progress.
+                                           FirstCompletionCase{1, 12, false, 12}, FirstCompletionCase{5, 9, false, 9}));
 
 TEST_F(GameplayTest, FirstCompletionKeysAreTheGamesOwnNames) {
     const char* expected[] = {"oneFirstTime",   "secondFirstTime", "thirdFirstTime", "forthFirstTime",

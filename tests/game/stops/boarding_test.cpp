@@ -117,6 +117,20 @@ TEST_F(BoardingTest, FadesToBlackThenHandsTheBusBackTwoScaledSecondsLater) {
     EXPECT_FALSE(mesh().enabled());
 }
 
+// At a final bay the level completes while the last passenger boards: the hand-back then returns the
+// camera and clears the fade, but the bus stays frozen behind the result panel.
+TEST_F(BoardingTest, AfterTheLevelEndedTheHandBackLeavesTheBusFrozen) {
+    BusController& driving = *bus().getComponent<BusController>();
+    driving.setEnabled(false);
+    passengerAt(0.5f);
+    g().Levelcomplete();
+    seconds(4.0);
+    EXPECT_FALSE(fade->enabled());
+    EXPECT_FALSE(g().isAnimation);
+    EXPECT_EQ(G_manager::carBody().constraints, Rigidbody::FreezeAll);
+    EXPECT_FALSE(driving.enabled());
+}
+
 TEST_F(BoardingTest, TheGaugeIsReachedAfterItsBayWasDestroyed) {
     frames(1);  // the sensors run and register the gauge
     engine.destroy(*engine.findWithTag("ParkingObj"));

@@ -99,11 +99,17 @@ TEST_F(RouteTest, TheBusServesThreeStopsInTurnAndTheLevelCompletesAndIsSaved) {
         input->clear(InputSource::Script);
 
         ASSERT_TRUE(within(10.0, [&] { return !g().isAnimation; })) << "the passenger walks to the bus and boards";
+        if (stop == 2) {
+            // The last bay completed the level: the fade clears, but the bus stays where it stopped.
+            ASSERT_TRUE(within(4.0, [&] { return !fade->enabled(); }));
+            EXPECT_TRUE(frozen());
+            break;
+        }
         ASSERT_TRUE(within(4.0, [&] { return !frozen(); })) << "the bus is handed back after the fade";
         EXPECT_EQ(gauge->fillAmount(), 0.0f);
         EXPECT_FALSE(fade->enabled());
         EXPECT_TRUE(controller().enabled());
-        if (stop < 2) {
+        {
             EXPECT_EQ(BusStop::Instance()->current_point, stop + 1) << "the next stop is open";
             EXPECT_FALSE(Log::contains("complete"));
         }
