@@ -40,9 +40,9 @@ public:
                 return false;
             TempFolder scratch;
             std::ostringstream errors;
-            auto game = app::Game::create({app::Game::defaultContentDir(), scratch.path(), true, 1}, errors);
-            if (!game) return false;
-            Engine& engine = game->engine();
+            auto probe = app::Game::create({app::Game::defaultContentDir(), scratch.path(), true, 1}, errors);
+            if (!probe) return false;
+            Engine& engine = probe->engine();
             for (int scene : {0, 1}) {
                 engine.loadScene(scene);
                 engine.frame(1.0f / 60.0f);

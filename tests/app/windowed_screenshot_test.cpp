@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "app/program_run.h"
 #include "app/windowed_session.h"
 #include "platform/render/picture.h"
 #include "platform/store/temp_folder.h"
@@ -49,6 +50,15 @@ INSTANTIATE_TEST_SUITE_P(MenuAndLevel1, WindowedScreenshot,
                          ::testing::Values(Shot{"menu_gl", false, 0}, Shot{"menu_gles", true, 0},
                                            Shot{"level1_gl", false, 1}, Shot{"level1_gles", true, 1}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Nowhere to show a window: the program says so and ends at once, instead of running unseen.
+TEST(WindowedProgram, WithoutADisplayExitsTwo) {
+    TempFolder data;
+    ProgramRun r = runProgram("--data-dir " + data.path().string(),
+                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.errors.find("no display found"), std::string::npos) << r.errors;
+}
 
 }  // namespace
 }  // namespace kerb::test

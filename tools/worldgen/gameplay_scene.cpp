@@ -149,7 +149,7 @@ std::vector<GameObject*> GameplayScene::build() {
     for (GameObject* mouth : city.tunnelVolumes) mouth->addComponent<game::Tunnel_camera>();
     city.crossingVolume->addComponent<game::Barrier>().barier = *city.barrierGate->getComponent<Animator>();
 
-    LevelBuilder levels(kit_, plan_, streets_, random);
+    LevelBuilder levels(kit_, plan_, streets_);
     GameObject& levelsRoot = levels.build();
 
     std::vector<SN::Bay> bays;

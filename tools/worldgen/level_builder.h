@@ -1,7 +1,6 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/random.h"
 #include "worldgen/city_plan.h"
 #include "worldgen/scene_kit.h"
 #include "worldgen/street_network.h"
@@ -17,8 +16,8 @@ namespace kerb::worldgen {
 // shows at every advance.
 class LevelBuilder {
 public:
-    LevelBuilder(SceneKit& kit, const CityPlan& plan, const StreetNetwork& streets, Random& random)
-        : kit_(kit), plan_(plan), streets_(streets), random_(random) {}
+    LevelBuilder(SceneKit& kit, const CityPlan& plan, const StreetNetwork& streets)
+        : kit_(kit), plan_(plan), streets_(streets) {}
 
     GameObject& build();
 
@@ -33,7 +32,6 @@ private:
     SceneKit& kit_;
     const CityPlan& plan_;
     const StreetNetwork& streets_;
-    Random& random_;
 };
 
 }  // namespace kerb::worldgen

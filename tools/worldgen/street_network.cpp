@@ -17,7 +17,7 @@ std::string place(glm::vec2 p) { return "(" + std::to_string(int(p.x)) + ", " + 
 
 }  // namespace
 
-StreetNetwork::StreetNetwork(const CityPlan& plan) : plan_(plan) {
+StreetNetwork::StreetNetwork(const CityPlan& plan) {
     const int n = plan.lines;
     const float pitch = plan.pitch;
     for (int i = 0; i < n; ++i) {

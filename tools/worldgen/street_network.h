@@ -76,7 +76,6 @@ private:
     void add(glm::vec2 from, glm::vec2 to, bool bridge);
     int junction(glm::vec2 at);
 
-    const CityPlan& plan_;
     std::vector<glm::vec2> junctions_;
     std::vector<Segment> segments_;
 };

@@ -126,20 +126,20 @@ void NavSystem::rebuild() {
             cache_.store(key, tile);
         }
         if (!tile.data) continue;
-        auto where = [&] { return "(" + std::to_string(tx) + ", " + std::to_string(tz) + ")"; };
+        const std::string where = "(" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
         if (tile.size < int(sizeof(dtMeshHeader))) {
-            Log::line("navigation: the cached tile " + where() + " is not tile data; it is left out");
+            Log::line("navigation: the cached tile " + where + " is not tile data; it is left out");
             continue;
         }
         int polygons = reinterpret_cast<const dtMeshHeader*>(tile.data.get())->polyCount;
         if (polygons > kMaxPolygonsPerTile) {
-            Log::line("navigation: tile " + where() + " has " + std::to_string(polygons) + " polygons, more than " +
+            Log::line("navigation: tile " + where + " has " + std::to_string(polygons) + " polygons, more than " +
                       std::to_string(kMaxPolygonsPerTile) + "; it is left out");
             continue;
         }
         if (dtStatusFailed(mesh.addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             if (!reportedTileLimit_)
-                Log::line("navigation: tile " + where() + " could not join the mesh (at most " + std::to_string(kMaxTiles) +
+                Log::line("navigation: tile " + where + " could not join the mesh (at most " + std::to_string(kMaxTiles) +
                           " tiles); the walkable surface there is left out");
             reportedTileLimit_ = true;
             continue;

@@ -23,6 +23,13 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// A driver that shows nothing, which SDL settled for because it found no display.
+bool fallbackDriver(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return invisible && !(asked && SDL_strcasecmp(asked, driver) == 0);
+}
+
 std::string glString(GLenum name) {
     const auto* s = reinterpret_cast<const char*>(glGetString(name));
     return s ? s : "?";
@@ -33,7 +40,14 @@ std::string glString(GLenum name) {
 WindowOpenResult Window::open(const WindowOptions& options) {
     WindowOpenResult result;
     if (SDL_InitSubSystem(kSubsystems) != 0) {
-        result.error = std::string("no display to open a window on (") + SDL_GetError() + ")" + kHeadlessHint;
+        result.error = std::string("no display found (") + SDL_GetError() + ")" + kHeadlessHint;
+        return result;
+    }
+    // With no display to reach, SDL settles for its invisible offscreen driver: the game would then run
+    // unseen, for ever. Only a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+    if (fallbackDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(kSubsystems);
+        result.error = std::string("no display found") + kHeadlessHint;
         return result;
     }
     // Gamepad events come through the window's event pump; a machine without them still plays.

@@ -174,7 +174,7 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
     EXPECT_FALSE(hc);
     EXPECT_FALSE(hr);
     EXPECT_EQ(journal(), (std::vector<std::string>{"o.disabled", "o.destroyed"})) << "no update once destroyed";
-    EXPECT_THROW(hr->label, EngineError);
+    EXPECT_THROW((void)hr->label, EngineError);
 }
 
 TEST_F(Lifecycle, SlotReuseDoesNotRevivePriorHandles) {

@@ -422,23 +422,30 @@ TEST_P(Drawing, TheWindowPassesEventsOnAndReportsFocusChanges) {
 }
 
 // Without a display, or with a video driver that has no OpenGL, there is no window: the reason says so
-// and points at the headless mode.
+// and points at the headless mode. With nothing set, SDL must not settle for an invisible driver.
 TEST(WindowWithoutDisplay, SaysToRunHeadless) {
-    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-    struct Case {
-        const char* driver;
-        const char* display;
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
     };
-    for (Case c : {Case{"dummy", ""}, Case{"x11", ":4242"}}) {
-        setenv("SDL_VIDEODRIVER", c.driver, 1);
-        setenv("DISPLAY", c.display, 1);
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::optional<std::string> before[] = {saved(names[0]), saved(names[1]), saved(names[2])};
+    struct Case {
+        const char* driver;   // null: unset
+        const char* display;  // null: unset
+        const char* reason;
+    };
+    for (Case c : {Case{"dummy", "", "cannot open a window"}, Case{"x11", ":4242", "no display found"},
+                   Case{nullptr, nullptr, "no display found"}}) {
+        unsetenv("WAYLAND_DISPLAY");
+        for (auto [name, value] : {std::pair{"SDL_VIDEODRIVER", c.driver}, std::pair{"DISPLAY", c.display}})
+            value ? setenv(name, value, 1) : unsetenv(name);
         WindowOpenResult r = Window::open({});
-        EXPECT_FALSE(r.window) << c.driver;
+        EXPECT_FALSE(r.window) << (c.driver ? c.driver : "no driver named");
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
         EXPECT_NE(r.error.find("--headless"), std::string::npos) << r.error;
     }
-    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-    setenv("DISPLAY", display.c_str(), 1);
+    for (int i = 0; i < 3; ++i) before[i] ? setenv(names[i], before[i]->c_str(), 1) : unsetenv(names[i]);
 }
 
 TEST(WindowIcon, IsABusOnAnOpaqueTile) {
