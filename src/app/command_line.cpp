@@ -17,6 +17,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--content", o.contentDir, "content folder (default: the installed content)");
     cli.add_option("--max-seconds", o.maxSeconds, "stop a headless run after this many simulated seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--figures", o.figures, "add traffic, walker and radar figures to a headless level's result");
     cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)")->check(CLI::ExistingFile);
     cli.add_flag("--check-content", check, "validate all content and list every violation");
     cli.add_option("--screenshot", o.screenshotFile, "render some frames, save a PNG and quit");

@@ -19,6 +19,7 @@ struct Options {
     std::string screenshotFile;
     int frames = 60;
     double maxSeconds = 0.0;  // 0: until the level ends
+    bool figures = false;     // a headless level run reports its traffic, walker and radar figures
     bool gles = false;
 };
 

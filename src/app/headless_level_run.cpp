@@ -6,8 +6,10 @@
 #include <ostream>
 
 #include "app/autopilot.h"
+#include "app/fixed_text.h"
 #include "app/game.h"
 #include "app/level_watch.h"
+#include "app/traffic_figures.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "platform/core/headless_runner.h"
@@ -22,12 +24,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kGameplayScene = 1;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::string fixed(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
@@ -44,7 +40,8 @@ std::string HeadlessLevelRun::Result::json() const {
     return "{\"level\": " + std::to_string(level) + ", \"bus\": " + std::to_string(bus) + ", \"result\": \"" +
            (completed ? "completed" : "failed") + "\", \"sim_seconds\": " + fixed(simSeconds, 2) +
            ", \"time_left\": " + std::to_string(timeLeft) + ", \"stops_served\": " + std::to_string(stopsServed) +
-           ", \"cash\": " + std::to_string(cash) + "}";
+           ", \"cash\": " + std::to_string(cash) + ", \"traffic_near_mean\": " + fixed(trafficNearMean, 2) +
+           ", \"traffic_near_max\": " + std::to_string(trafficNearMax) + (figures.empty() ? "" : ", " + figures) + "}";
 }
 
 std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& progress, std::ostream& errors) {
@@ -65,13 +62,14 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
     }
 
     std::unique_ptr<Autopilot> autopilot = options_.autopilot ? std::make_unique<Autopilot>(engine) : nullptr;
-    LevelWatch watch(engine);
+    LevelWatch watch;
+    TrafficFigures traffic(engine);
     long frames = 1;
     double nextReport = kProgressInterval;
     auto simSeconds = [&] { return double(frames) * step; };
     auto report = [&](const std::string& what) {
         progress << "t=" << fixed(simSeconds(), 1) << "s " << what << ", " << watch.timeLeft() << " s left, "
-                 << plural(watch.trafficCars(), "traffic car", "traffic cars") << "\n";
+                 << plural(traffic.nearNow(), "traffic car", "traffic cars") << " within 50 m\n";
     };
     auto everyFrame = [&] {
         ++frames;
@@ -81,6 +79,7 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
         if (autopilot) autopilot->drive();
         int served = watch.stopsServed();
         watch.observe();
+        traffic.observe(step);
         if (watch.stopsServed() > served) report("stop " + std::to_string(watch.stopsServed()) + " served");
         if (simSeconds() >= nextReport) {
             report(plural(watch.stopsServed(), "stop served", "stops served"));
@@ -101,6 +100,9 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
     r.timeLeft = watch.timeLeft();
     r.stopsServed = watch.stopsServed();
     r.cash = store.readInt(game::PrefKeys::Cash);
+    r.trafficNearMean = traffic.nearMean();
+    r.trafficNearMax = traffic.nearMax();
+    if (options_.figures) r.figures = traffic.json();
     if (watch.outcome() == LevelWatch::Outcome::Running)
         progress << "t=" << fixed(r.simSeconds, 1) << "s stopped before the level ended\n";
     return r;

@@ -19,6 +19,7 @@ public:
         int bus = 0;
         bool autopilot = false;
         double maxSeconds = 0.0;  // simulated; 0: until the level ends
+        bool figures = false;     // add the full traffic, walker and radar figures to the result
     };
     struct Result {
         int level = 0;
@@ -28,8 +29,12 @@ public:
         int timeLeft = 0;
         int stopsServed = 0;
         int cash = 0;
+        // Traffic cars with a route within 50 m of the bus while the clock ran: on average and at most.
+        double trafficNearMean = 0.0;
+        int trafficNearMax = 0;
+        std::string figures;  // TrafficFigures::json() with Options::figures, else empty
         // {"level", "bus", "result" ("completed" or "failed"), "sim_seconds", "time_left", "stops_served",
-        // "cash"} on one line.
+        // "cash", "traffic_near_mean", "traffic_near_max"} on one line, then the figures' members.
         std::string json() const;
     };
     // A run with no limit of its own still ends after this much simulated time, whatever the level does.

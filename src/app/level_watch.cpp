@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/level/g_manager.h"
-#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 
 namespace kerb::app {
 
@@ -44,6 +44,5 @@ bool LevelWatch::behindObjectives(const game::G_manager& level) {
     return objectives && objectives->activeSelf() && game::G_manager::car;
 }
 
-int LevelWatch::trafficCars() const { return int(engine_.findAllWithTag("Traffic_Car").size()); }
 
 }  // namespace kerb::app

@@ -1,10 +1,6 @@
 #pragma once
 #include "platform/core/handle.h"
 
-namespace kerb {
-class Engine;
-}
-
 namespace kerb::game {
 class G_manager;
 }
@@ -18,8 +14,6 @@ class LevelWatch {
 public:
     enum class Outcome { Running, Completed, Failed };
 
-    explicit LevelWatch(Engine& engine) : engine_(engine) {}
-
     // Call after every frame, so that no served stop is missed.
     void observe();
 
@@ -28,8 +22,6 @@ public:
     int stopsServed() const { return stopsServed_; }
     // Whole seconds on the level's clock, 0 once it has run out.
     int timeLeft() const;
-    // Active traffic cars (objects tagged "Traffic_Car").
-    int trafficCars() const;
 
     // Whether `level` has started (its bus is out) and waits behind its objectives panel: only then does
     // dismissing the panel start the clock, as the level start freezes time behind it.
@@ -38,7 +30,6 @@ public:
 private:
     game::G_manager* level() const;
 
-    Engine& engine_;
     Handle<game::G_manager> watched_;
     bool boarding_ = false;
     int stopsServed_ = 0;

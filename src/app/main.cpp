@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<kerb::app::Game> game = kerb::app::Game::create(config, std::cerr);
     if (!game) return 2;
     if (o.mode == Options::Mode::Headless)
-        return kerb::app::runHeadlessLevel(*game, {o.level, o.bus, o.autopilot, o.maxSeconds}, std::cout, std::cerr);
+        return kerb::app::runHeadlessLevel(*game, {o.level, o.bus, o.autopilot, o.maxSeconds, o.figures}, std::cout, std::cerr);
     if (o.mode == Options::Mode::Script) return kerb::app::runScriptFile(*game, o.scriptFile, std::cout, std::cerr);
     return kerb::app::WindowedSession::run(*game, {o.gles, o.screenshotFile, o.frames, o.levelGiven ? o.level : 0, o.bus});
 }

@@ -113,7 +113,7 @@ std::string memoryLine() {
 }  // namespace
 
 ScriptedSession::ScriptedSession(Game& game, const SessionScript& script)
-    : game_(game), script_(script), watch_(std::make_unique<LevelWatch>(game.engine())) {}
+    : game_(game), script_(script), watch_(std::make_unique<LevelWatch>()) {}
 
 ScriptedSession::~ScriptedSession() = default;
 

@@ -81,7 +81,7 @@ protected:
     test::GameSession session;
     Engine& engine;
     Autopilot autopilot{engine};
-    LevelWatch watch{engine};
+    LevelWatch watch;
 };
 
 TEST_F(AutopilotDrivingTest, DismissesTheObjectivesAndServesTheFirstStop) {

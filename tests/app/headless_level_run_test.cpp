@@ -46,7 +46,9 @@ TEST(HeadlessLevelRunTest, ReportsProgressAndEndsWithOneJsonLine) {
     EXPECT_EQ(result, nlohmann::json::parse(R"({"level": 1, "bus": 0, "result": "completed", "cash": 500,
                                                 "sim_seconds": )" + result["sim_seconds"].dump() +
                                             R"(, "time_left": )" + result["time_left"].dump() +
-                                            R"(, "stops_served": )" + result["stops_served"].dump() + "}"))
+                                            R"(, "stops_served": )" + result["stops_served"].dump() +
+                                            R"(, "traffic_near_mean": )" + result["traffic_near_mean"].dump() +
+                                            R"(, "traffic_near_max": )" + result["traffic_near_max"].dump() + "}"))
         << "exactly these keys";
     EXPECT_GT(result["time_left"].get<int>(), 0);
     EXPECT_GE(result["stops_served"].get<int>(), 1);

@@ -23,7 +23,7 @@ TEST(TrafficInPlay, CarsStayWithinTheirNumberMoveOnTheRoadsAndTheLevelStillCompl
     session.game->store().writeInt(game::PrefKeys::LevelLoad, 3);  // the longest route, with the most traffic
     engine.loadScene(1);
     Autopilot autopilot(engine);
-    LevelWatch watch(engine);
+    LevelWatch watch;
     std::map<ObjectId, glm::vec3> firstSeen;
     size_t moved = 0, checked = 0;
     for (int frame = 0; frame < 120 * 60 && watch.outcome() == LevelWatch::Outcome::Running; ++frame) {
