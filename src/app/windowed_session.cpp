@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "game/level/g_manager.h"
+#include "game/menu/sound_setting.h"
 #include "platform/ads/ad_network_hub.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
@@ -32,6 +33,13 @@ void WindowedSession::answerEscape(Engine& engine, const InputSystem& input) {
         else if (level->gamePlay && level->gamePlay->activeInHierarchy())
             level->Pause();
     });
+}
+
+void WindowedSession::answerFocus(Game& game, bool focused) {
+    // Coming back never unpauses a game whose sound is switched off.
+    AudioSystem::setListenerPaused(!focused || game::soundOff(game.store()));
+    // Going to the background is when a phone game must have saved everything.
+    if (!focused) game.store().flush();
 }
 
 int WindowedSession::run(Game& game, const Options& options) {
@@ -64,11 +72,7 @@ int WindowedSession::run(Game& game, const Options& options) {
         // While a full-screen advertisement is up, the game beneath hears nothing.
         if (!ads || !ads->blocksInput()) input.handleEvent(event);
     });
-    window.addFocusHandler([&](bool focused) {
-        AudioSystem::setListenerPaused(!focused);
-        // Going to the background is when a phone game must have saved everything.
-        if (!focused) game.store().flush();
-    });
+    window.addFocusHandler([&](bool focused) { answerFocus(game, focused); });
 
     if (options.level > 0) {
         // As the menu does when a level is chosen.

@@ -28,6 +28,9 @@ public:
     // Escape in a level works the pause button, and again the resume button, as a phone's back button
     // would; the menu answers Escape itself, with its quit dialog. Called after each frame.
     static void answerEscape(Engine& engine, const InputSystem& input);
+    // Losing the focus pauses the sound and saves the store; regaining it resumes the sound, unless the
+    // player has switched it off.
+    static void answerFocus(Game& game, bool focused);
 };
 
 }  // namespace kerb::app

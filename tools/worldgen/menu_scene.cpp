@@ -242,10 +242,18 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         const char* name;
         const char* text;
         const char* operation;
-    } modes[] = {{"SteeringWheel", "WHEEL", "Steering"}, {"Tilt", "TILT", "Tilt"}, {"Buttons", "BUTTONS", "Manual"}};
-    for (int k = 0; k < 3; ++k)
-        ui.button(settings, modes[k].name, kCentre, {-220.0f + 220.0f * float(k), -50}, {200, 70}, modes[k].text, kBlue,
-                  op(modes[k].operation));
+        int mode;  // as the level's own control choice numbers it
+    } modes[] = {{"SteeringWheel", "WHEEL", "Steering", 3}, {"Tilt", "TILT", "Tilt", 2}, {"Buttons", "BUTTONS", "Manual", 1}};
+    // A gold bar under the chosen mode.
+    std::vector<Handle<GameObject>> modeMarks(3);
+    for (int k = 0; k < 3; ++k) {
+        GameObject& choice = ui.button(settings, modes[k].name, kCentre, {-220.0f + 220.0f * float(k), -50}, {200, 70},
+                                       modes[k].text, kBlue, op(modes[k].operation));
+        GameObject& mark = ui.panel(choice, "Selected", kBottom, {0, -8}, {200, 8}, kGold);
+        mark.getComponent<Image>()->raycastTarget = false;
+        mark.setActive(false);
+        modeMarks[size_t(modes[k].mode - 1)] = mark;
+    }
     ui.button(settings, "Back", kBottom, {0, 60}, {200, 64}, "BACK", kGrey, op("BackSettings"));
 
     // ---- quit dialog
@@ -326,6 +334,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     m.cashPlaceHolder = cash;
     m.claimsound = claimSound;
     m.BtnSound = click;
+    m.controlModeMarks = modeMarks;
     roots.push_back(&manager);
     return roots;
 }

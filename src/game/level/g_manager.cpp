@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
 #include "game/ads/ad_manager.h"
+#include "game/level/cash.h"
 #include "game/level/pref_keys.h"
 #include "game/level/scene_lookup.h"
 #include "game/menu/menumanager.h"
@@ -66,10 +66,6 @@ std::string twoDigits(int v) {
     std::string digits = std::to_string(std::abs(v));
     if (digits.size() < 2) digits.insert(0, 1, '0');
     return v < 0 ? "-" + digits : digits;
-}
-
-int saturatingAdd(int a, int b) {
-    return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
 }
 
 void requireSet(ContractReport& r, const HandleBase& h, const char* field) {
@@ -402,7 +398,7 @@ void G_manager::levelcompleted() {
     }
     L_unlock();
     PreferenceStore& store = preferences(engine());
-    store.writeInt(PrefKeys::Cash, saturatingAdd(store.readInt(PrefKeys::Cash), kCompletionReward));
+    store.writeInt(PrefKeys::Cash, cashPlus(store.readInt(PrefKeys::Cash), kCompletionReward));
     levelCompleteSound->setActive(true);
     levelcomplete_panel->setActive(true);
     gamePlay->setActive(false);

@@ -29,6 +29,9 @@ inline constexpr std::string_view Music = "Music";
 // Sound settings of the sound manager: 1 = on, 0 = off.
 inline constexpr std::string_view SFX = "SFX";
 inline constexpr std::string_view BackgroundSound = "BackgroundSound";
+// The control mode last chosen in the menu's settings, numbered as the in-level choice numbers them:
+// 1 buttons, 2 tilt, 3 steering wheel. Absent: never chosen.
+inline constexpr std::string_view ControlMode = "ControlMode";
 
 inline constexpr int kLevels = 12;
 

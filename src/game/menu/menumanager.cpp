@@ -8,9 +8,11 @@
 #include <optional>
 
 #include "game/ads/ad_manager.h"
+#include "game/level/cash.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
+#include "game/menu/sound_setting.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/game_object.h"
@@ -30,6 +32,11 @@ constexpr int kGameplayScene = 1;
 constexpr float kMessageSeconds = 3.0f;
 constexpr float kClaimPanelSeconds = 1.0f;
 constexpr int kStartingCash = 100;
+// Control modes as the level's own choice numbers them.
+constexpr int kButtonsMode = 1;
+constexpr int kTiltMode = 2;
+constexpr int kSteeringWheelMode = 3;
+constexpr size_t kControlModes = 3;
 
 struct BusStats {
     float speed, handling, acceleration;
@@ -58,18 +65,13 @@ void showIndicator(const std::vector<Handle<GameObject>>& indicator, bool on, co
     entry(indicator, 0, field).setActive(on);
 }
 
-std::optional<int> parseDecimal(const std::string& text) {
+// A bus's price: a decimal integer, never negative, so no purchase can raise the balance.
+std::optional<int> parsePrice(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
+    if (error != std::errc() || stop != end || text.empty() || value < 0) return std::nullopt;
     return value;
-}
-
-// Cash minus a price, held within the range of an int rather than wrapping.
-int saturatingSubtract(int cash, int price) {
-    int64_t rest = int64_t{cash} - price;
-    return int(std::clamp<int64_t>(rest, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void askAds(void (AdManager::*request)()) {
@@ -108,6 +110,7 @@ void Menumanager::describe(Describe<Menumanager>& d) {
         .field("ismenu", &Menumanager::ismenu)
         .field("BtnSound", &Menumanager::BtnSound)
         .field("bundleID", &Menumanager::bundleID)
+        .field("controlModeMarks", &Menumanager::controlModeMarks)
         .op("fornextbutton", &Menumanager::fornextbutton)
         .op("formenubutton", &Menumanager::formenubutton)
         .op("updateVehicleStats", &Menumanager::updateVehicleStats)
@@ -177,6 +180,7 @@ void Menumanager::describe(Describe<Menumanager>& d) {
             list(m.planes, "planes", kBuses, true);
             list(m.soundOnOff, "soundOnOff", 2, true);
             list(m.musicOnOff, "musicOnOff", 2, true);
+            if (!m.controlModeMarks.empty()) list(m.controlModeMarks, "controlModeMarks", kControlModes, true);
             // The carousel only hides the bus it leaves and shows the one it enters, and starts at bus 0.
             for (size_t i = 0; i < m.planes.size(); ++i)
                 if (GameObject* bus = m.planes[i].get(); bus && bus->activeSelf() != (i == 0))
@@ -185,9 +189,9 @@ void Menumanager::describe(Describe<Menumanager>& d) {
                 report.violation("vehiclePrices needs " + std::to_string(kBuses) + " entries, has " +
                                  std::to_string(m.vehiclePrices.size()));
             for (size_t i = 0; i < m.vehiclePrices.size(); ++i)
-                if (!parseDecimal(m.vehiclePrices[i]))
-                    report.violation("vehiclePrices entry " + std::to_string(i) + " is not a decimal integer: \"" +
-                                     m.vehiclePrices[i] + "\"");
+                if (!parsePrice(m.vehiclePrices[i]))
+                    report.violation("vehiclePrices entry " + std::to_string(i) +
+                                     " is not a price (a decimal integer, 0 or more): \"" + m.vehiclePrices[i] + "\"");
         });
 }
 
@@ -202,9 +206,10 @@ void Menumanager::start() {
         setActive(Claim_panel, false);
         setActive(mainmenu, true);
     } else {
+        // The reward panel is the one panel in front until it is claimed or put off.
         setActive(Claim_panel, true);
+        setActive(mainmenu, false);
     }
-    AudioSystem::setListenerPaused(false);
     if (store.hasKey(PrefKeys::FirstTime)) {
         if (store.readInt(PrefKeys::Music) == OFF) {
             musicSource->setEnabled(false);
@@ -224,6 +229,11 @@ void Menumanager::start() {
         soundStatus = ON;
         musicStatus = ON;
     }
+    // Sound off stays off across restarts and levels: the menu no longer unpauses a silenced game.
+    applySoundSetting(store);
+    // The control mode chosen in an earlier run is the one the levels get.
+    int mode = store.readInt(PrefKeys::ControlMode);
+    if (mode >= kButtonsMode && mode <= kSteeringWheelMode) chooseControlMode(mode);
     if (isLevelSelection) Play();
     UnLockingLevels();
     engine().clock().setTimeScale(1.0f);
@@ -243,6 +253,8 @@ void Menumanager::update() {
 
 void Menumanager::fornextbutton() {
     if (!isnext) return;
+    // The garage the player comes back to is the panel in front; the reward waits for the next start.
+    setActive(Claim_panel, false);
     setActive(planeSelection, true);
     setActive(planemodel, true);
     setActive(mainmenu, false);
@@ -256,7 +268,8 @@ void Menumanager::formenubutton() {
     if (!ismenu) return;
     setActive(planeSelection, false);
     setActive(planemodel, false);
-    setActive(mainmenu, true);
+    // An unclaimed reward stays in front; dismissing it shows the main menu.
+    setActive(mainmenu, !Claim_panel->activeSelf());
     setActive(levelSelection, false);
     refreshGarage();
     main = false;
@@ -300,20 +313,13 @@ void Menumanager::planeselection(int option) {
         break;
     }
     case 2:
-        if (store.readInt(PrefKeys::Vehicle(vehicleCounter)) == 1) {
+        // Bus 0 is free and has no ownership key.
+        if (vehicleCounter == 0 || store.readInt(PrefKeys::Vehicle(vehicleCounter)) == 1) {
             setActive(planeSelection, false);
             setActive(planemodel, false);
             setActive(levelSelection, true);
             store.writeInt(PrefKeys::SelectedVehicle, vehicleCounter);
             return;
-        }
-        // Bus 0 is free and has no ownership key: it opens the level list, and the not-owned message
-        // below still shows for a moment behind it.
-        if (vehicleCounter == 0) {
-            setActive(levelSelection, true);
-            setActive(planeSelection, false);
-            setActive(planemodel, false);
-            store.writeInt(PrefKeys::SelectedVehicle, 0);
         }
         setActive(displayMessageText, false);
         setActive(displayCashText, true);
@@ -337,11 +343,11 @@ void Menumanager::buyVehicle() {
     if (size_t(vehicleCounter) >= vehiclePrices.size())
         throw EngineError("vehiclePrices has no price for bus " + std::to_string(vehicleCounter));
     const std::string& priceText = vehiclePrices[size_t(vehicleCounter)];
-    std::optional<int> price = parseDecimal(priceText);
+    std::optional<int> price = parsePrice(priceText);
     // A price the scene got wrong abandons the purchase before anything is stored.
     if (!price)
-        throw EngineError("vehiclePrices entry " + std::to_string(vehicleCounter) + " is not a decimal integer: \"" +
-                          priceText + "\"");
+        throw EngineError("vehiclePrices entry " + std::to_string(vehicleCounter) +
+                          " is not a price (a decimal integer, 0 or more): \"" + priceText + "\"");
     if (store.readInt(PrefKeys::Cash) < *price) {
         setActive(displayCashText, false);
         setActive(displayMessageText, true);
@@ -349,7 +355,7 @@ void Menumanager::buyVehicle() {
         return;
     }
     store.writeInt(PrefKeys::Vehicle(vehicleCounter), 1);
-    store.writeInt(PrefKeys::Cash, saturatingSubtract(store.readInt(PrefKeys::Cash), *price));
+    store.writeInt(PrefKeys::Cash, cashPlus(store.readInt(PrefKeys::Cash), -int64_t{*price}));
     updateCashOptions(vehicleCounter);
     updateVehicleStats(vehicleCounter);
 }
@@ -385,7 +391,8 @@ void Menumanager::claim_car() {
     if (!store.hasKey(PrefKeys::claimcar)) {
         store.writeInt(PrefKeys::claimcar, 1);
         store.writeInt(PrefKeys::get_claim, 1);
-        store.writeInt(PrefKeys::Cash, kStartingCash);
+        // The reward adds to what the player has: a level completed before claiming is not lost.
+        store.writeInt(PrefKeys::Cash, cashPlus(store.readInt(PrefKeys::Cash), kStartingCash));
         setActive(claimsound, true);
     }
     invoke(&Menumanager::Disappear_claimpanel, kClaimPanelSeconds);
@@ -423,6 +430,7 @@ void Menumanager::BackLevel() {
 }
 
 void Menumanager::BackToSelection() {
+    setActive(levelSelection, false);
     setActive(planeSelection, true);
     setActive(mainmenu, false);
     setActive(planemodel, true);
@@ -451,11 +459,23 @@ void Menumanager::No() {
 
 // ---------------------------------------------------------------- control mode
 
-void Menumanager::Steering() { G_manager::isSteering = true; }
+void Menumanager::Steering() { chooseControlMode(kSteeringWheelMode); }
 
-void Menumanager::Tilt() { G_manager::isTilt = true; }
+void Menumanager::Tilt() { chooseControlMode(kTiltMode); }
 
-void Menumanager::Manual() { G_manager::isButtons = true; }
+void Menumanager::Manual() { chooseControlMode(kButtonsMode); }
+
+void Menumanager::chooseControlMode(int mode) {
+    G_manager::isButtons = mode == kButtonsMode;
+    G_manager::isTilt = mode == kTiltMode;
+    G_manager::isSteering = mode == kSteeringWheelMode;
+    preferences(engine()).writeInt(PrefKeys::ControlMode, mode);
+    showControlMode(mode);
+}
+
+void Menumanager::showControlMode(int mode) {
+    for (size_t i = 0; i < controlModeMarks.size(); ++i) entry(controlModeMarks, i, "controlModeMarks").setActive(int(i) + 1 == mode);
+}
 
 // ---------------------------------------------------------------- sound and music
 
@@ -468,11 +488,13 @@ void Menumanager::switchSoundStatus() {
         store.writeInt(PrefKeys::Sound, ON);
         soundStatus = ON;
         showIndicator(soundOnOff, true, "soundOnOff");
+        applySoundSetting(store);
     } else {
         AudioSystem::setListenerVolume(0.0f);
         store.writeInt(PrefKeys::Sound, OFF);
         soundStatus = OFF;
         showIndicator(soundOnOff, false, "soundOnOff");
+        applySoundSetting(store);
     }
 }
 

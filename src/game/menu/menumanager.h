@@ -68,6 +68,9 @@ public:
     bool ismenu = false;            // one-shot guard of the `main` hand-over
     Handle<AudioSource> BtnSound;
     std::string bundleID;
+    // Marks on the settings panel's control-mode choices, shown on the chosen one: buttons, tilt,
+    // steering wheel (control mode 1, 2, 3). May be empty.
+    std::vector<Handle<GameObject>> controlModeMarks;
 
     void start() override;
     void update() override;
@@ -117,6 +120,9 @@ public:
 private:
     void click();
     void refreshGarage();
+    // The latest choice wins: it alone is handed to the level, kept in the store and marked as chosen.
+    void chooseControlMode(int mode);
+    void showControlMode(int mode);
     std::string promoPage(size_t index) const;
     void openLink(const std::string& address);
 

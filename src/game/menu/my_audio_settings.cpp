@@ -6,6 +6,7 @@
 
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
+#include "game/menu/sound_setting.h"
 #include "platform/audio/audio_system.h"
 
 namespace kerb::game {
@@ -27,7 +28,7 @@ void MyAudioSettings::awake() {
     PreferenceStore& store = preferences(engine());
     if (store.hasKey(PrefKeys::SFX)) soundEffects = store.readInt(PrefKeys::SFX);
     if (store.hasKey(PrefKeys::BackgroundSound)) background = store.readInt(PrefKeys::BackgroundSound);
-    AudioSystem::setListenerVolume(1.0f);
+    restoreListenerVolume(store);
 }
 
 int MyAudioSettings::ToggleSaveSoundEffectsSettings() { return toggleSave(PrefKeys::SFX, soundEffects); }

@@ -3,6 +3,7 @@
 #include "game/level/pref_keys.h"
 #include "game/menu/my_audio_settings.h"
 #include "game/menu/preferences.h"
+#include "game/menu/sound_setting.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/game_object.h"
@@ -15,9 +16,10 @@ void playOrPause(const std::vector<Handle<AudioSource>>& sources, bool play) {
     for (const Handle<AudioSource>& s : sources) {
         AudioSource* source = s.get();
         if (!source) continue;
-        if (play)
+        // Music already playing goes on, rather than starting over 0.3 s into every scene.
+        if (play && !source->isPlaying())
             source->play();
-        else
+        else if (!play)
             source->pause();
     }
 }
@@ -60,7 +62,7 @@ void PlaySound::start() { invoke(&PlaySound::startDelay, 0.3f); }
 void PlaySound::startDelay() {
     BgMusicCheck();
     PlaneSoundCheck();
-    AudioSystem::setListenerVolume(1.0f);
+    restoreListenerVolume(preferences(engine()));
 }
 
 void PlaySound::BgMusicCheck() { playOrPause(awakeAudioSources, MyAudioSettings::background == 1); }

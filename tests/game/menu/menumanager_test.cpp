@@ -58,7 +58,7 @@ TEST_F(MenumanagerTest, FirstStartWritesFirstTimeSoundAndMusicAndShowsTheRewardP
     EXPECT_EQ(stored("Sound"), Menumanager::ON);
     EXPECT_EQ(stored("Music"), Menumanager::ON);
     EXPECT_TRUE(m.Claim_panel->activeSelf());
-    EXPECT_TRUE(m.mainmenu->activeSelf());  // as the scene has it
+    EXPECT_FALSE(m.mainmenu->activeSelf()) << "the reward panel is the one panel in front";
     EXPECT_FALSE(m.Loading->activeSelf());
     EXPECT_EQ(engine.clock().timeScale(), 1.0f);
     EXPECT_FALSE(AudioSystem::listenerPaused());
@@ -125,7 +125,7 @@ struct ClaimCase {
 
 class ClaimTest : public MenumanagerTest, public testing::WithParamInterface<ClaimCase> {};
 
-TEST_P(ClaimTest, ClaimSetsCashTo100OnlyOnceAndHidesThePanelAfterOneSecond) {
+TEST_P(ClaimTest, ClaimAdds100OnlyOnceAndHidesThePanelAfterOneSecond) {
     const ClaimCase& c = GetParam();
     put("Cash", c.cashBefore);
     if (c.claimedBefore) put("claimcar", 1);
@@ -147,7 +147,10 @@ TEST_P(ClaimTest, ClaimSetsCashTo100OnlyOnceAndHidesThePanelAfterOneSecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClaimTest,
-                         testing::Values(ClaimCase{false, 0, 100, true}, ClaimCase{false, 250, 100, true},
+                         testing::Values(ClaimCase{false, 0, 100, true},
+                                         // a level completed before the claim keeps its reward
+                                         ClaimCase{false, 500, 600, true},
+                                         ClaimCase{false, 2147483600, 2147483647, true},
                                          ClaimCase{true, 40, 40, false}));
 
 TEST_F(MenumanagerTest, NotNowHidesTheRewardPanelAndStoresNothing) {
@@ -263,18 +266,21 @@ TEST_F(MenumanagerTest, APriceThatIsNotADecimalIntegerAbandonsThePurchase) {
     expectedErrors = 1;
     run(m, "buyVehicle");
     EXPECT_TRUE(Log::contains("engine error in Menumanager on /Menu/Controller during onClick: "
-                              "vehiclePrices entry 1 is not a decimal integer: \"5OO\""));
+                              "vehiclePrices entry 1 is not a price (a decimal integer, 0 or more): \"5OO\""));
     EXPECT_FALSE(store->hasKey("Vehicle 1"));
     EXPECT_EQ(stored("Cash"), 5000);
 }
 
-TEST_F(MenumanagerTest, ANegativePriceCannotOverflowTheBalance) {
+// No purchase ever raises the balance: a negative price is refused like any other bad price.
+TEST_F(MenumanagerTest, ANegativePriceIsRefusedAndLeavesTheBalance) {
     put("Cash", 2147483000);
     Menumanager& m = startMenu();
     m.vehiclePrices[3] = "-1000";
     showBus(m, 3);
-    m.buyVehicle();
-    EXPECT_EQ(stored("Cash"), 2147483647);
+    expectedErrors = 1;
+    run(m, "buyVehicle");
+    EXPECT_EQ(stored("Cash"), 2147483000);
+    EXPECT_FALSE(store->hasKey("Vehicle 3"));
 }
 
 struct ConfirmCase {
@@ -312,14 +318,13 @@ TEST_P(ConfirmTest, ConfirmingStoresTheBusOnlyWhenOwnedOrBusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfirmTest,
                          testing::Values(ConfirmCase{2, 1, true, 2, false},
-                                         // bus 0 has no ownership key: the level list opens and the
-                                         // not-owned message flashes behind it
-                                         ConfirmCase{0, std::nullopt, true, 0, true},
+                                         // bus 0 has no ownership key but is free: no not-owned message
+                                         ConfirmCase{0, std::nullopt, true, 0, false},
                                          ConfirmCase{1, std::nullopt, false, std::nullopt, true},
                                          // confirming needs exactly 1
                                          ConfirmCase{3, 2, false, std::nullopt, true}));
 
-TEST_F(MenumanagerTest, BackToSelectionReturnsToTheGarageWithoutHidingTheLevelList) {
+TEST_F(MenumanagerTest, BackToSelectionLeavesTheLevelListForTheGarage) {
     Menumanager& m = startMenu();
     m.levelSelection->setActive(true);
     m.displayCashText->setActive(true);
@@ -329,7 +334,7 @@ TEST_F(MenumanagerTest, BackToSelectionReturnsToTheGarageWithoutHidingTheLevelLi
     EXPECT_TRUE(m.planemodel->activeSelf());
     EXPECT_FALSE(m.mainmenu->activeSelf());
     EXPECT_FALSE(m.displayCashText->activeSelf());
-    EXPECT_TRUE(m.levelSelection->activeSelf());
+    EXPECT_FALSE(m.levelSelection->activeSelf()) << "one panel in front at a time";
     EXPECT_FALSE(Menumanager::isLevelSelection);
 }
 
@@ -451,17 +456,18 @@ TEST_F(MenumanagerTest, TheMusicSwitchFlipsTheMenuMusicAndLeavesTheListenerAlone
     }
 }
 
-TEST_F(MenumanagerTest, ControlModeChoicesOnlyEverRaiseTheirOwnFlag) {
+TEST_F(MenumanagerTest, TheLatestControlModeChoiceWinsAndIsStored) {
     struct Case {
         std::vector<const char*> presses;
         bool steering, tilt, buttons;
+        int stored;
     };
     const Case cases[] = {
-        {{"Steering"}, true, false, false},
-        {{"Tilt"}, false, true, false},
-        {{"Manual"}, false, false, true},
-        {{"Steering", "Tilt"}, true, true, false},
-        {{"Tilt", "Tilt", "Manual"}, false, true, true},
+        {{"Steering"}, true, false, false, 3},
+        {{"Tilt"}, false, true, false, 2},
+        {{"Manual"}, false, false, true, 1},
+        {{"Manual", "Steering"}, true, false, false, 3},
+        {{"Tilt", "Tilt", "Manual"}, false, false, true, 1},
     };
     Menumanager& m = startMenu();
     for (const Case& c : cases) {
@@ -471,6 +477,7 @@ TEST_F(MenumanagerTest, ControlModeChoicesOnlyEverRaiseTheirOwnFlag) {
         EXPECT_EQ(game::G_manager::isSteering, c.steering);
         EXPECT_EQ(game::G_manager::isTilt, c.tilt);
         EXPECT_EQ(game::G_manager::isButtons, c.buttons);
+        EXPECT_EQ(stored("ControlMode"), c.stored);
     }
 }
 
@@ -617,6 +624,7 @@ TEST_F(MenumanagerTest, HandOverFlagsOpenTheGarageOrTheMainMenuOnTheFirstFrame) 
         {true, true, false, true},  // the main menu is opened after the garage
     };
     put("SelectedVehicle", 2);
+    put("claimcar", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "next " << c.next << " main " << c.main);
         Menumanager::next = c.next;
@@ -642,6 +650,26 @@ TEST_F(MenumanagerTest, HandOverFlagsOpenTheGarageOrTheMainMenuOnTheFirstFrame) 
     }
 }
 
+// Coming back from a level before the reward was claimed: the garage is in front and the reward waits
+// for the next start; the main menu waits behind the reward until it is dismissed.
+TEST_F(MenumanagerTest, AnUnclaimedRewardNeverSharesTheScreenWithAHandOverPanel) {
+    for (bool toGarage : {true, false}) {
+        SCOPED_TRACE(toGarage ? "next" : "main");
+        (toGarage ? Menumanager::next : Menumanager::main) = true;
+        Menumanager& m = buildMenu();
+        frames(1);
+        EXPECT_EQ(m.Claim_panel->activeSelf(), !toGarage);
+        EXPECT_EQ(m.planeSelection->activeSelf(), toGarage);
+        EXPECT_FALSE(m.mainmenu->activeSelf());
+        if (!toGarage) {
+            m.Notnow();
+            EXPECT_TRUE(m.mainmenu->activeSelf());
+        }
+        engine.destroy(*m.gameObject().parent());
+        frames(1);
+    }
+}
+
 // ---------------------------------------------------------------- scene contract
 
 std::vector<std::string> contractViolations(const Menumanager& m) {
@@ -658,13 +686,15 @@ TEST_F(MenumanagerTest, TheSceneContractNamesWhatTheMenuNeeds) {
     m.planes.pop_back();
     m.LockLevels.resize(10);
     m.vehiclePrices[2] = "lots";
+    m.vehiclePrices[3] = "-1";
     m.BtnSound.reset();
     EXPECT_EQ(contractViolations(m), (std::vector<std::string>{
                                          "BtnSound is not set",
                                          "LockLevels needs at least 11 entries, has 10",
                                          "planes needs 4 entries, has 3",
                                          "planes entry 1 must be hidden",
-                                         "vehiclePrices entry 2 is not a decimal integer: \"lots\"",
+                                         "vehiclePrices entry 2 is not a price (a decimal integer, 0 or more): \"lots\"",
+                                         "vehiclePrices entry 3 is not a price (a decimal integer, 0 or more): \"-1\"",
                                      }));
 }
 

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "app/windowed_session.h"
+#include "game/level/pref_keys.h"
+#include "game/menu/menumanager.h"
+#include "game_session.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/store/preference_store.h"
+#include "program_run.h"
+
+namespace kerb::app {
+namespace {
+
+const std::filesystem::path kScripts = std::filesystem::path(KERB_SOURCE_DIR) / "tests" / "app" / "scripts";
+
+// A script played by the program in a process of its own, on the store in `data`.
+test::ProgramRun play(const char* script, const test::TempFolder& data) {
+    return test::runProgram("--headless --script " + (kScripts / script).string() + " --data-dir " + data.path().string());
+}
+
+TEST(MenuFlow, TheRewardClaimedAfterALevelAddsToItsCashAndOnePanelIsInFrontAtATime) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu and the city of content/";
+    test::TempFolder data;
+    test::ProgramRun r = play("reward_after_a_level.session", data);
+    EXPECT_EQ(r.code, 0) << r.out << r.errors;
+}
+
+// Two runs of the game on one store: what the first chose in the settings, the second still has.
+TEST(MenuFlow, TheLatestControlModeAndSoundOffAreKeptAcrossARestart) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu and the city of content/";
+    test::TempFolder data;
+    test::ProgramRun first = play("settings_choose.session", data);
+    ASSERT_EQ(first.code, 0) << first.out << first.errors;
+    test::ProgramRun second = play("settings_kept.session", data);
+    EXPECT_EQ(second.code, 0) << second.out << second.errors;
+}
+
+// "Sound" off is silence everywhere: through the menu and its sound manager, a level, back in the menu,
+// and when the window gets its focus back.
+TEST(MenuFlow, SoundOffStaysSilentThroughTheMenuALevelAndTheWindowsFocus) {
+    test::GameSession session;
+    Engine& engine = session.game->engine();
+    PreferenceStore& store = session.game->store();
+    store.writeInt(game::PrefKeys::FirstTime, 1);
+    store.writeInt(game::PrefKeys::Sound, 1);
+    auto run = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) engine.frame(1.0f / 60.0f);
+    };
+    auto silent = [] { return AudioSystem::listenerPaused() || AudioSystem::listenerVolume() == 0.0f; };
+    engine.loadScene(0);
+    run(1.0);
+    EXPECT_TRUE(silent()) << "the menu and its sound manager";
+    engine.loadScene(1);
+    run(1.0);
+    EXPECT_TRUE(silent()) << "a level";
+    engine.loadScene(0);
+    run(1.0);
+    EXPECT_TRUE(silent()) << "back in the menu";
+    WindowedSession::answerFocus(*session.game, false);
+    WindowedSession::answerFocus(*session.game, true);
+    EXPECT_TRUE(AudioSystem::listenerPaused()) << "the window's focus regained";
+    EXPECT_EQ(engine.errorCount(), 0);
+}
+
+// The sound manager starts the menu's music 0.3 s after the menu loads; music already playing by then
+// plays on rather than starting over.
+TEST(MenuFlow, TheMenuMusicPlaysOnWithoutStartingOver) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu of content/";
+    test::GameSession session;
+    Engine& engine = session.game->engine();
+    engine.loadScene(0);
+    for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60.0f);
+    game::Menumanager* menu = engine.findObjectOfType<game::Menumanager>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->musicSource->isPlaying());
+    EXPECT_GT(menu->musicSource->time(), 0.9f);
+}
+
+}  // namespace
+}  // namespace kerb::app
