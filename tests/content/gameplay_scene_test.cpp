@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "content/game_types.h"
@@ -8,13 +9,17 @@
 #include "game/level/level_components.h"
 #include "game/level/pref_keys.h"
 #include "game/stops/stops_components.h"
+#include "game/traffic/move.h"
+#include "game/traffic/move_path.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/content_check.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/input/input_system.h"
 #include "platform/links/link_opener.h"
+#include "platform/nav/nav_surface.h"
 #include "platform/nav/nav_system.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -228,6 +233,51 @@ TEST_F(GameplaySceneTest, TheBakedSurfaceGivesEveryTileOfTheFirstFrame) {
     EXPECT_EQ(nav.tileCache().size(), baked) << "tiles were built as the scene started: run regenerate_content";
     const glm::vec3 depotGate{405.25f, 0.0f, 98.0f}, terminal{640.0f, 0.0f, 120.0f};
     EXPECT_EQ(nav.findPath(depotGate, terminal).status, NavPathStatus::Complete);
+}
+
+// Every walk of the city, followed all the way round, keeps to the pavements and the parks: never inside
+// anything solid that stands on the ground, never on a carriageway, never beyond the city's walls.
+TEST_F(GameplaySceneTest, WalkersKeepToThePavementsAndTheParks) {
+    store->writeInt(game::PrefKeys::LevelLoad, 1);
+    ASSERT_TRUE(load().ok());
+    frames(1);
+    GameObject* city = engine.find("City");
+    ASSERT_TRUE(city);
+    auto inside = [](const GameObject& o, glm::vec3 center, glm::vec3 size, glm::vec3 point, bool flat) {
+        glm::vec3 local = o.transform().inverseTransformPoint(point) - center;
+        return std::fabs(local.x) < size.x / 2 && std::fabs(local.z) < size.z / 2 && (flat || std::fabs(local.y) < size.y / 2);
+    };
+    std::vector<const BoxCollider*> solids;
+    for (const BoxCollider* box : city->getComponentsInChildren<BoxCollider>()) {
+        const Transform& t = box->gameObject().transform();
+        float bottom = t.transformPoint(box->center - glm::vec3(0, box->size.y / 2, 0)).y;
+        float top = t.transformPoint(box->center + glm::vec3(0, box->size.y / 2, 0)).y;
+        if (!box->isTrigger && bottom < 1.0f && top > 1.5f) solids.push_back(box);
+    }
+    const std::vector<NavSurface*> roads = city->getComponentsInChildren<NavSurface>();
+    ASSERT_GT(solids.size(), 100u);
+    ASSERT_GT(roads.size(), 50u);
+    int walks = 0;
+    for (const auto& root : engine.roots())
+        for (const game::Move* walker : root->getComponentsInChildren<game::Move>()) {
+            const game::Move_Path* rail = walker->rail.get();
+            ASSERT_TRUE(rail) << walker->gameObject().path();
+            ++walks;
+            for (int seg = 0; seg + 1 < int(rail->nodes.size()); ++seg)
+                for (float r = 0.0f; r <= 1.0f; r += 0.05f) {
+                    const glm::vec3 at = rail->SmoothPosition(seg, r);
+                    const glm::vec3 chest = at + glm::vec3(0.0f, 1.0f, 0.0f);
+                    const std::string where = walker->gameObject().path() + " segment " + std::to_string(seg);
+                    for (const BoxCollider* box : solids)
+                        ASSERT_FALSE(inside(box->gameObject(), box->center, box->size, chest, false))
+                            << where << " walks through " << box->gameObject().path();
+                    for (const NavSurface* road : roads)
+                        ASSERT_FALSE(inside(road->gameObject(), road->center, road->size, at, true))
+                            << where << " walks on the carriageway of " << road->gameObject().path();
+                    EXPECT_TRUE(at.x > -60.0f && at.x < 820.0f && at.z > -60.0f && at.z < 540.0f) << where;
+                }
+        }
+    EXPECT_GE(walks, 6);
 }
 
 TEST(CommittedContent, PassesTheContentCheck) {

@@ -324,13 +324,17 @@ void CityBuilder::park(GameObject& b, glm::vec2 lo) {
     SceneKit::wear(kit_.shape(b, "Lawn", "plane", on(c, 0.04f), {60, 1, 60}, Color(1.0f)), M::kGrass);
     kit_.shape(b, "PathEW", "plane", on(c, 0.05f), {60, 1, 3}, kPath);
     kit_.shape(b, "PathNS", "plane", on(c, 0.05f), {3, 1, 60}, kPath);
-    SceneKit::wear(kit_.shape(b, "Pond", "cylinder", on(lo + glm::vec2(45, 45), 0.08f), {16, 0.1f, 16}, Color(1.0f)), M::kWater);
+    // The pond lies between the two walks round the centre.
+    const glm::vec2 pond = c + glm::vec2(18, 18);
+    SceneKit::wear(kit_.shape(b, "Pond", "cylinder", on(pond, 0.08f), {9, 0.1f, 9}, Color(1.0f)), M::kWater);
     for (int k = 0; k < 16; ++k) {
         glm::vec2 at = lo + glm::vec2(random_.range(4.0f, 56.0f), random_.range(4.0f, 56.0f));
         glm::vec2 d = at - c;
         bool onPath = std::fabs(d.x) < 4.0f || std::fabs(d.y) < 4.0f;
-        bool inPond = glm::distance(at, lo + glm::vec2(45, 45)) < 11.0f;
-        if (onPath || inPond) continue;
+        bool inPond = glm::distance(at, pond) < 6.5f;
+        bool onWalk = false;
+        for (float half : kParkWalks) onWalk = onWalk || std::fabs(std::max(std::fabs(d.x), std::fabs(d.y)) - half) < 2.5f;
+        if (onPath || inPond || onWalk) continue;
         tree(b, at, random_.range(6.0f, 11.0f));
     }
     for (int k = 0; k < 4; ++k) {

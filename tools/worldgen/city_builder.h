@@ -18,6 +18,9 @@ public:
 
     GameObject& build();
 
+    // Half the sides of the square walks round a park's centre, kept clear of trees.
+    static constexpr float kParkWalks[] = {12.0f, 24.0f};
+
     // Objects the gameplay scene wires to other parts.
     GameObject* barrierGate = nullptr;     // carries the level crossing's Animator
     GameObject* crossingVolume = nullptr;  // the level crossing's trigger volume

@@ -17,7 +17,6 @@
 #include "game/traffic/move.h"
 #include "game/traffic/move_path.h"
 #include "game/traffic/navigation_script_1.h"
-#include "game/traffic/pedestrian_movement.h"
 #include "game/vehicle/follow_car.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -293,6 +292,41 @@ std::vector<GameObject*> GameplayScene::build() {
     return roots;
 }
 
+void GameplayScene::loopWalker(GameObject& root, const std::string& name, const std::vector<glm::vec2>& corners,
+                               float speed, Color clothes) {
+    // A closed loop of straight legs with a short turn at every corner, so that the walker faces the way
+    // it goes. The markers stand evenly along the legs: the smooth curve through them then keeps to the
+    // legs instead of swinging wide at the corners. They are children of the path's root, which stands on
+    // the first corner, and are placed from there.
+    const glm::vec2 origin = corners.front();
+    const size_t n = corners.size();
+    const glm::vec2 firstLeg = glm::normalize(corners[1] - corners[0]);
+    GameObject& walk = kit_.node(&root, name + "Walk", on(origin, kWalkHeight), SN::yawOf(firstLeg));
+    const glm::quat unturn = glm::inverse(walk.transform().localRotation());
+    int k = 0;
+    auto marker = [&](glm::vec2 at, glm::vec2 facing) {
+        GameObject& m = kit_.node(&walk, "Marker" + std::to_string(++k), unturn * on(at - origin, 0.0f));
+        m.transform().setLocalRotation(unturn * Transform::fromEuler({0.0f, SN::yawOf(facing), 0.0f}));
+    };
+    for (size_t leg = 0; leg < n; ++leg) {
+        glm::vec2 from = corners[leg], to = corners[(leg + 1) % n], next = corners[(leg + 2) % n];
+        glm::vec2 in = glm::normalize(to - from), out = glm::normalize(next - to);
+        const float length = glm::distance(from, to);
+        const int steps = std::max(1, int(std::round((length - 2.0f * kCornerCut) / kMarkerSpacing)));
+        for (int i = 1; i <= steps; ++i)
+            marker(from + in * (kCornerCut + (length - 2.0f * kCornerCut) * float(i) / float(steps)), in);
+        if (leg + 1 < n) marker(to + out * kCornerCut, out);
+    }
+    // Back where it started: the loop's jump from its last marker to its root is a step along the way.
+    marker(origin + firstLeg * 0.01f, firstLeg);
+    auto& rail = walk.addComponent<game::Move_Path>();
+    GameObject& walker = kit_.figure(root, name, on(origin, kWalkHeight), SN::yawOf(firstLeg), clothes);
+    auto& move = walker.addComponent<game::Move>();
+    move.rail = rail;
+    move.speed = speed;
+    move.islooping = true;
+}
+
 void GameplayScene::walkers(GameObject& root, Random& random) {
     const Color clothes[] = {{0.3f, 0.3f, 0.6f, 1}, {0.6f, 0.25f, 0.3f, 1}, {0.25f, 0.5f, 0.35f, 1}, {0.7f, 0.55f, 0.3f, 1}};
     int n = 0;
@@ -301,37 +335,25 @@ void GameplayScene::walkers(GameObject& root, Random& random) {
         for (size_t col = 0; col < plan_.districts[row].size(); ++col) {
             if (plan_.districts[row][col] != District::Park) continue;
             glm::vec2 c{plan_.pitch * (float(col) + 0.5f), plan_.pitch * (float(row) + 0.5f)};
-            // Two walks round the park, each a closed loop of straight legs with a short turn at every
-            // corner, so that a walker faces the way it goes.
-            for (float half : {12.0f, 24.0f}) {
-                const glm::vec2 corners[] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
-                GameObject& walk = kit_.node(&root, "ParkWalk" + std::to_string(n), on(c + corners[0], 0.06f),
-                                             SN::yawOf({0, 1}));
-                for (int k = 1; k <= 4; ++k) {
-                    glm::vec2 from = corners[k - 1], to = corners[k % 4], next = corners[(k + 1) % 4];
-                    glm::vec2 in = glm::normalize(to - from), out = glm::normalize(next - to);
-                    kit_.node(&walk, "Marker" + std::to_string(2 * k - 1), on(c + to - in * 0.8f, 0.06f), SN::yawOf(in));
-                    kit_.node(&walk, "Marker" + std::to_string(2 * k), on(c + to + out * 0.01f, 0.06f), SN::yawOf(out));
-                }
-                auto& rail = walk.addComponent<game::Move_Path>();
-                GameObject& walker = kit_.figure(root, "Walker" + std::to_string(n), on(c + corners[0], 0.06f), 0.0f, colour());
-                auto& move = walker.addComponent<game::Move>();
-                move.rail = rail;
-                move.speed = half > 20.0f ? 1.3f : 1.0f;
-                move.islooping = true;
+            // A walk round each of the park's square paths.
+            for (float half : CityBuilder::kParkWalks) {
+                std::vector<glm::vec2> corners{c + glm::vec2(-half, -half), c + glm::vec2(-half, half),
+                                               c + glm::vec2(half, half), c + glm::vec2(half, -half)};
+                loopWalker(root, "Walker" + std::to_string(n), corners, half > 20.0f ? 1.3f : 1.0f, colour());
                 ++n;
             }
-            GameObject& sitter = kit_.figure(root, "Resting" + std::to_string(n), on(c + glm::vec2(14.0f, 3.0f), 0.06f), 180.0f, colour());
+            GameObject& sitter = kit_.figure(root, "Resting" + std::to_string(n), on(c + glm::vec2(14.0f, 3.0f), kWalkHeight), 180.0f, colour());
             setReference(sitter.addComponent<game::Idle_character>(), "Idle_Animation", *sitter.getComponent<Animator>());
         }
-    // A pedestrian pacing over the crossing at the north-west junction, and two strolling along the
-    // southern pavement.
-    GameObject& pacing = kit_.figure(root, "Crossing", {65.0f, 0.06f, 411.5f}, 90.0f, colour());
+    // A pedestrian pacing over the crossing at the north-west junction.
+    GameObject& pacing = kit_.figure(root, "Crossing", {65.0f, kWalkHeight, 411.5f}, 90.0f, colour());
     setReference(pacing.addComponent<game::Character_walk>(), "walk_Animation", *pacing.getComponent<Animator>());
-    for (int k = 0; k < 2; ++k) {
-        GameObject& stroller = kit_.figure(root, "Stroller" + std::to_string(k), {5.0f + 190.0f * float(k), 0.06f, -8.5f}, 90.0f, colour());
-        stroller.addComponent<game::Pedestrian_movement>();
-    }
+    // Two strolling round the plaza's block along the middle of its pavements, one each way.
+    const float inset = SN::kHalfRoad + SN::kPavement / 2;
+    const glm::vec2 lo = glm::vec2(4.0f, 2.0f) * plan_.pitch + inset, hi = glm::vec2(5.0f, 3.0f) * plan_.pitch - inset;
+    const glm::vec2 sw = lo, nw{lo.x, hi.y}, ne = hi, se{hi.x, lo.y};
+    loopWalker(root, "Stroller0", {sw, nw, ne, se}, 1.1f, colour());
+    loopWalker(root, "Stroller1", {ne, nw, sw, se}, 0.9f, colour());
 }
 
 }  // namespace kerb::worldgen

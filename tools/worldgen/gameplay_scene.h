@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -38,6 +39,12 @@ private:
     // break there would end its pass.
     void levelTraffic(GameObject& level, const std::vector<int>& path, const std::vector<Handle<GameObject>>& cars);
     void walkers(GameObject& root, Random& random);
+    // A figure walking round and round the closed loop through `corners` (world x, z) at `speed`.
+    void loopWalker(GameObject& root, const std::string& name, const std::vector<glm::vec2>& corners, float speed,
+                    Color clothes);
+    static constexpr float kWalkHeight = 0.06f;   // feet just above the pavement and the lawns
+    static constexpr float kMarkerSpacing = 4.0f;  // along a walk's legs
+    static constexpr float kCornerCut = 1.0f;      // a walk turns this far before and after each corner
 
     SceneKit& kit_;
     const CityPlan& plan_;
