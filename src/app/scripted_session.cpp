@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -11,7 +12,9 @@
 #include "app/autopilot.h"
 #include "app/game.h"
 #include "app/level_watch.h"
+#include "app/player_input.h"
 #include "game/level/pref_keys.h"
+#include "platform/ads/ad_network_hub.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless_runner.h"
 #include "platform/core/log.h"
@@ -26,15 +29,25 @@ namespace {
 constexpr int kScriptPointer = 99;  // the pointer id of the script's presses
 constexpr size_t kLogTail = 6;
 
-std::optional<Key> keyNamed(const std::string& name) {
-    static const std::pair<const char*, Key> keys[] = {
-        {"Escape", Key::Escape}, {"Space", Key::Space}, {"W", Key::W},   {"A", Key::A},
-        {"S", Key::S},           {"D", Key::D},         {"Up", Key::Up}, {"Down", Key::Down},
-        {"Left", Key::Left},     {"Right", Key::Right}, {"C", Key::C},
+SDL_Scancode keyNamed(const std::string& name) {
+    static const std::pair<const char*, SDL_Scancode> keys[] = {
+        {"Escape", SDL_SCANCODE_ESCAPE}, {"Space", SDL_SCANCODE_SPACE}, {"W", SDL_SCANCODE_W},
+        {"A", SDL_SCANCODE_A},           {"S", SDL_SCANCODE_S},         {"D", SDL_SCANCODE_D},
+        {"Up", SDL_SCANCODE_UP},         {"Down", SDL_SCANCODE_DOWN},   {"Left", SDL_SCANCODE_LEFT},
+        {"Right", SDL_SCANCODE_RIGHT},   {"C", SDL_SCANCODE_C},
     };
     for (const auto& [n, k] : keys)
         if (name == n) return k;
-    return std::nullopt;
+    return SDL_SCANCODE_UNKNOWN;  // the script's reader lets no other name through
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key;
+    return e;
 }
 
 std::string describe(const ScriptCondition& c) {
@@ -48,6 +61,8 @@ std::string describe(const ScriptCondition& c) {
         case Kind::Completed: return "the level completed";
         case Kind::Failed: return "the level failed";
         case Kind::NoErrors: return "no engine errors";
+        case Kind::Ad: return "a full-screen advertisement on screen";
+        case Kind::NoAd: return "no full-screen advertisement on screen";
     }
     return "";
 }
@@ -167,12 +182,26 @@ ScriptedSession::Failure ScriptedSession::step(const ScriptCommand& c, std::ostr
     std::string why;
     switch (c.kind) {
         case Kind::Click: return click(c.name);
-        case Kind::Key:
+        case Kind::Key: {
             if (!input) return "the game has no input system";
-            input->keyDown(*keyNamed(c.name));
-            input->keyUp(*keyNamed(c.name));
+            // As the window takes a key: an advertisement on screen has it first, and Escape in a level
+            // pauses or resumes it.
+            AdOverlay* overlay = ads();
+            PlayerInput::route(keyEvent(SDL_KEYDOWN, keyNamed(c.name)), *input, overlay);
+            PlayerInput::route(keyEvent(SDL_KEYUP, keyNamed(c.name)), *input, overlay);
+            oneFrame();
+            PlayerInput::answerEscape(engine, *input);
+            return std::nullopt;
+        }
+        case Kind::CloseAd: {
+            AdOverlay* overlay = ads();
+            if (!overlay || !overlay->blocksInput()) return std::string("no full-screen advertisement is on screen");
+            if (!overlay->pressControl())
+                return "the advertisement shows no close control yet (" +
+                       std::to_string(int(std::ceil(overlay->secondsUntilControl()))) + " s to go)";
             oneFrame();
             return std::nullopt;
+        }
         case Kind::Axis:
         case Kind::Button:
             if (!input) return "the game has no input system";
@@ -212,6 +241,11 @@ ScriptedSession::Failure ScriptedSession::step(const ScriptCommand& c, std::ostr
         case Kind::PrintMemory: out << memoryLine() << "\n"; return std::nullopt;
     }
     return std::nullopt;
+}
+
+AdOverlay* ScriptedSession::ads() const {
+    AdNetworkHub* hub = game_.engine().system<AdNetworkHub>();
+    return hub ? &hub->overlay() : nullptr;
 }
 
 ScriptedSession::Failure ScriptedSession::click(const std::string& target) {
@@ -335,6 +369,13 @@ bool ScriptedSession::holds(const ScriptCondition& c, std::string& why) const {
             LevelWatch::Outcome o = watch_->outcome();
             why = outcomeText(o);
             return o == (c.kind == Kind::Completed ? LevelWatch::Outcome::Completed : LevelWatch::Outcome::Failed);
+        }
+        case Kind::Ad:
+        case Kind::NoAd: {
+            const AdNetworkHub* hub = engine.system<AdNetworkHub>();
+            bool up = hub && hub->blocksInput();
+            why = up ? "one is on screen" : "none is on screen";
+            return up == (c.kind == Kind::Ad);
         }
         case Kind::NoErrors: {
             why = std::to_string(engine.errorCount()) + " engine errors were logged";

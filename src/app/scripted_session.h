@@ -7,6 +7,7 @@
 #include "app/session_script.h"
 
 namespace kerb {
+class AdOverlay;
 class Button;
 class GameObject;
 }  // namespace kerb
@@ -43,6 +44,7 @@ private:
     bool holds(const ScriptCondition& condition, std::string& why) const;
     GameObject* object(const std::string& target, std::string& why) const;
     Button* buttonFor(const std::string& target, std::string& why) const;
+    AdOverlay* ads() const;
 
     Game& game_;
     const SessionScript& script_;

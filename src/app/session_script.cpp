@@ -106,6 +106,7 @@ public:
             return set(ScriptCommand::Kind::WaitUntil, "") && condition(1, end);
         }
         if (verb == "expect") return set(ScriptCommand::Kind::Expect, "") && condition(1, w_.size());
+        if (verb == "close-ad") return count(1, 1, "close-ad") && set(ScriptCommand::Kind::CloseAd, "");
         if (verb == "autopilot") return count(2, 2, "autopilot on|off") && set(ScriptCommand::Kind::Autopilot, "") && onOff(w_[1]);
         if (verb == "level") {
             if (w_.size() != 2 && !(w_.size() == 4 && w_[2] == "bus")) return fail("expected: level N [bus B]");
@@ -183,12 +184,16 @@ private:
             k = {Kind::Scene, "", *v};
             return true;
         }
-        if (n == 1 && (what == "completed" || what == "failed" || what == "no-errors")) {
-            k.kind = what == "completed" ? Kind::Completed : what == "failed" ? Kind::Failed : Kind::NoErrors;
+        if (n == 1 && (what == "completed" || what == "failed" || what == "ad" || what == "no-ad" || what == "no-errors")) {
+            k.kind = what == "completed" ? Kind::Completed
+                     : what == "failed"  ? Kind::Failed
+                     : what == "ad"      ? Kind::Ad
+                     : what == "no-ad"   ? Kind::NoAd
+                                         : Kind::NoErrors;
             return true;
         }
         return fail("expected a condition: active|panel|inactive TARGET, store KEY VALUE, log TEXT, scene N, "
-                    "completed, failed or no-errors");
+                    "completed, failed, ad, no-ad or no-errors");
     }
 
     const Words& w_;

@@ -23,6 +23,9 @@ namespace kerb::app {
 //   autopilot on|off             let the autopilot drive (it then owns the driving controls) or stop it
 //   level N [bus B]              write "LevelLoad" N and "SelectedVehicle" B (default 0) to the store, as
 //                                the menu does, and load the gameplay scene
+//   close-ad                     press the close (or skip) control of the full-screen advertisement on
+//                                screen, then run a frame; fails when none is up or its control has not
+//                                appeared yet
 //   print TEXT                   print TEXT; `print memory` prints the memory in use and its peak
 //
 // CONDITION is one of
@@ -32,6 +35,7 @@ namespace kerb::app {
 //   log TEXT                     the diagnostic log has a line that reads TEXT exactly
 //   scene N                      scene N (0 the menu, 1 the gameplay scene) is running, no load pending
 //   completed | failed           the level is completed (reward paid) or failed (failure panel up)
+//   ad | no-ad                   a full-screen advertisement is on screen, or none is
 //   no-errors                    no engine error was logged
 //
 // TARGET is an object: an absolute path "/Canvas/MainMenu/Play", or the object a component's field
@@ -40,14 +44,14 @@ namespace kerb::app {
 // the pressable button whose on-click list calls that operation (with that argument).
 // Times are simulated seconds of frame time (1/60 s frames).
 struct ScriptCondition {
-    enum class Kind { Active, Inactive, Store, Log, Scene, Completed, Failed, NoErrors };
+    enum class Kind { Active, Inactive, Store, Log, Scene, Completed, Failed, Ad, NoAd, NoErrors };
     Kind kind = Kind::Active;
     std::string text;  // target, key or log line
     int value = 0;     // store value or scene number
 };
 
 struct ScriptCommand {
-    enum class Kind { Click, Key, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory };
+    enum class Kind { Click, Key, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string name;          // click target, key, axis or button name, printed text

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/game.h"
-#include "game/level/g_manager.h"
+#include "app/player_input.h"
 #include "game/menu/sound_setting.h"
 #include "platform/ads/ad_network_hub.h"
 #include "platform/audio/audio_system.h"
@@ -22,18 +22,6 @@ namespace {
 // A frame that took longer (a breakpoint, a stall) counts as this long, so the game never leaps.
 constexpr float kLongestFrame = 0.1f;
 }  // namespace
-
-void WindowedSession::answerEscape(Engine& engine, const InputSystem& input) {
-    if (!input.escapePressed()) return;
-    game::G_manager* level = game::G_manager::Instance().get();
-    if (!level) return;
-    engine.guard(*level, "Escape", [level] {
-        if (level->levelpause_panel && level->levelpause_panel->activeInHierarchy())
-            level->Resume();
-        else if (level->gamePlay && level->gamePlay->activeInHierarchy())
-            level->Pause();
-    });
-}
 
 void WindowedSession::answerFocus(Game& game, bool focused) {
     // Coming back never unpauses a game whose sound is switched off.
@@ -69,8 +57,7 @@ int WindowedSession::run(Game& game, const Options& options) {
         glm::ivec2 size = window.size(), drawable = window.drawableSize();
         input.setWindowSize(glm::vec2(drawable));
         pointer.handle(event, glm::vec2(size), glm::vec2(drawable));
-        // While a full-screen advertisement is up, the game beneath hears nothing.
-        if (!ads || !ads->blocksInput()) input.handleEvent(event);
+        PlayerInput::route(event, input, overlay);
     });
     window.addFocusHandler([&](bool focused) { answerFocus(game, focused); });
 
@@ -95,7 +82,7 @@ int WindowedSession::run(Game& game, const Options& options) {
         }
         if (!options.screenshotFile.empty()) step = 1.0f / 60.0f;  // the same picture on every machine
         engine.frame(step);
-        answerEscape(engine, input);
+        PlayerInput::answerEscape(engine, input);
         if (!options.screenshotFile.empty() && --framesLeft <= 0) {
             std::string error;
             if (!renderer.saveScreenshot(options.screenshotFile, &error)) {

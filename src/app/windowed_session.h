@@ -1,11 +1,6 @@
 #pragma once
 #include <string>
 
-namespace kerb {
-class Engine;
-class InputSystem;
-}  // namespace kerb
-
 namespace kerb::app {
 
 class Game;
@@ -25,9 +20,6 @@ public:
     // The exit status: 0 after the player quit (or the screenshot was saved), 2 when there is no window.
     static int run(Game& game, const Options& options);
 
-    // Escape in a level works the pause button, and again the resume button, as a phone's back button
-    // would; the menu answers Escape itself, with its quit dialog. Called after each frame.
-    static void answerEscape(Engine& engine, const InputSystem& input);
     // Losing the focus pauses the sound and saves the store; regaining it resumes the sound, unless the
     // player has switched it off.
     static void answerFocus(Game& game, bool focused);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/windowed_session.h"
+#include "app/player_input.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game_session.h"
@@ -23,10 +23,10 @@ TEST(EscapeInALevel, PausesThenResumes) {
     auto escape = [&] {
         input.keyDown(Key::Escape);
         engine.frame(1.0f / 60.0f);
-        WindowedSession::answerEscape(engine, input);
+        PlayerInput::answerEscape(engine, input);
         input.keyUp(Key::Escape);
         engine.frame(1.0f / 60.0f);
-        WindowedSession::answerEscape(engine, input);
+        PlayerInput::answerEscape(engine, input);
     };
     escape();
     EXPECT_TRUE(level.levelpause_panel->activeInHierarchy());

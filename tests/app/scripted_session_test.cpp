@@ -64,6 +64,12 @@ TEST(ScriptedSessionTest, PauseResumeRestartAndBackToTheMenu) {
     EXPECT_NE(o.out.find("every expectation held"), std::string::npos) << o.out;
 }
 
+TEST(ScriptedSessionTest, EscapePausesAsInTheWindowAndClosesAFullScreenAdvertisement) {
+    test::GameSession session;
+    Outcome o = runScript(session, kScripts / "escape_and_ads.session");
+    EXPECT_EQ(o.code, 0) << o.errors;
+}
+
 TEST(ScriptedSessionTest, AFailedExpectationEndsTheRunWithItsLine) {
     test::GameSession session;
     Outcome o = runText(session, "# a fresh store holds no cash\nwait 0.5\nexpect store Cash 600\nexpect store Cash 0\n");

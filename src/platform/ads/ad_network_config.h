@@ -10,7 +10,7 @@ struct AdNetworkConfig {
     float fillRate = 1.0f;      // the share of loads that are filled; 0 fails every load, 1 fills every one
     float latency = 1.0f;       // from a load to its loaded or failed notice
     uint64_t seed = 1;          // the network's own generator: the same seed gives the same fills
-    float closeDelay = 5.0f;    // from a show to the close control of an interstitial or the skip control of a video
+    float closeDelay = 2.0f;    // from a show to the close control of an interstitial or the skip control of a video
     float videoLength = 15.0f;  // how long a video plays before it is complete
 };
 

@@ -37,6 +37,7 @@ float AdOverlay::secondsUntilControl() const {
 
 bool AdOverlay::pressClose() { return control() == AdControl::Close && end(FullScreenEnd::Closed); }
 bool AdOverlay::pressSkip() { return control() == AdControl::Skip && end(FullScreenEnd::Skipped); }
+bool AdOverlay::pressControl() { return pressClose() || pressSkip(); }
 bool AdOverlay::endActivity() { return fullScreen_ && end(FullScreenEnd::ActivityEnded); }
 
 // The screen is cleared before the stand-in hears of it, so it may show the next advertisement at once.

@@ -39,7 +39,7 @@ struct FullScreenAd {
     std::string unitId;
     bool testAd = true;
     bool skippable = false;
-    float closeDelay = 5.0f;
+    float closeDelay = 2.0f;
     float videoLength = 0.0f;  // 0 for an interstitial
     double shownAt = 0.0;
 };
@@ -73,6 +73,7 @@ public:
     // --- the player. Each answers whether it did anything.
     bool pressClose();  // when control() is Close
     bool pressSkip();   // when control() is Skip
+    bool pressControl();  // whichever of the two shows
     bool clickBanner(size_t index);
     bool clickFullScreen();
     bool endActivity();  // the system takes the full-screen advertisement away

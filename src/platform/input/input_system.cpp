@@ -37,7 +37,8 @@ Key keyOf(SDL_Scancode code) {
         case SDL_SCANCODE_LEFT: return Key::Left;
         case SDL_SCANCODE_RIGHT: return Key::Right;
         case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back key
         case SDL_SCANCODE_C: return Key::C;
         default: return Key::Count;
     }

@@ -62,12 +62,7 @@ void UiPointerInput::press(int pointer, glm::vec2 point, glm::vec2 screen) {
     if (ads_) {
         AdOverlayLayout::Hit hit = AdOverlayLayout(screen).hit(*ads_, point);
         switch (hit.target) {
-            case AdOverlayLayout::Target::Control:
-                if (ads_->control() == AdControl::Close)
-                    ads_->pressClose();
-                else
-                    ads_->pressSkip();
-                return;
+            case AdOverlayLayout::Target::Control: ads_->pressControl(); return;
             case AdOverlayLayout::Target::FullScreen: ads_->clickFullScreen(); return;
             case AdOverlayLayout::Target::Banner: ads_->clickBanner(hit.banner); return;
             case AdOverlayLayout::Target::None: break;
