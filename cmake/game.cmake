@@ -1,5 +1,5 @@
-# The game's components, one folder per subsystem, built as one library (the subsystems call each
-# other: the level flow sets the menu's hand-over flags, the menu sets the level flow's).
+# The game's components, one folder per subsystem, built as one library. What the subsystems hand each
+# other (the menu's and the level flow's flags) lives in the one game session (src/game/session).
 add_library(kerb_platform INTERFACE)
 foreach(m kerb_core kerb_store kerb_content kerb_physics kerb_vehicle kerb_input kerb_nav kerb_ui kerb_audio
           kerb_render kerb_adsdk kerb_links)

@@ -127,7 +127,7 @@ void Autopilot::drive() {
     if (LevelWatch::behindObjectives(*level)) level->SkipObjectives();
 
     GameObject* failedPanel = level->levelfailed_panel.get();
-    GameObject* bus = game::G_manager::car.get();
+    GameObject* bus = game::G_manager::car().get();
     if (!bus || !bus->activeInHierarchy() || level->completionBegun() ||
         (failedPanel && failedPanel->activeInHierarchy())) {
         phase_ = Phase::Waiting;

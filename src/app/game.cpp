@@ -56,9 +56,9 @@ Game::Game(const Config& config, Settings settings) : config_(config), settings_
     engine_.random().setSeed(config.seed);
     game::useGameLevelSettings(settings_);
     game::useGameStopsSettings(settings_);
-    game::Menumanager::links = settings_.links();
-    game::AdSettings::ads = settings_.ads();
-    game::Ad_Manager::links = settings_.links().crossPromotion;
+    game::Menumanager::links() = settings_.links();
+    game::AdSettings::ads() = settings_.ads();
+    game::Ad_Manager::links() = settings_.links().crossPromotion;
     addSystems();
     SceneLoader loader(engine_, config_.contentDir);
     loader.setLayerNames(settings_.physics().layers);

@@ -41,7 +41,7 @@ int LevelWatch::timeLeft() const {
 
 bool LevelWatch::behindObjectives(const game::G_manager& level) {
     const GameObject* objectives = level.objectives.get();
-    return objectives && objectives->activeSelf() && game::G_manager::car;
+    return objectives && objectives->activeSelf() && game::G_manager::car();
 }
 
 

@@ -106,7 +106,7 @@ bool TrafficFigures::insideBuilding(glm::vec3 point) const {
 }
 
 bool TrafficFigures::radarShowsNextStop() const {
-    for (const game::RadarObject& entry : game::MApRadar::radarobjects) {
+    for (const game::RadarObject& entry : game::MApRadar::radarobjects()) {
         const GameObject* owner = entry.Owner.get();
         const Image* icon = entry.Icon.get();
         if (!owner || !icon || !owner->activeInHierarchy() || owner->compareTag("Traffic_Car")) continue;
@@ -121,7 +121,7 @@ bool TrafficFigures::radarShowsNextStop() const {
 
 void TrafficFigures::observe(float step) {
     game::G_manager* level = game::G_manager::Instance().get();
-    GameObject* bus = game::G_manager::car.get();
+    GameObject* bus = game::G_manager::car().get();
     if (!level || !bus || engine_.clock().timeScale() < 0.5f) return;
     findSceneryOnce();
     ++frames_;

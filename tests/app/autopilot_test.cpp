@@ -67,7 +67,7 @@ protected:
         }
         return done();
     }
-    GameObject& bus() { return *game::G_manager::car; }
+    GameObject& bus() { return *game::G_manager::car(); }
     float busX() { return bus().transform().position().x; }
     float speed() { return bus().getComponent<BusController>()->speed(); }
     // A static block across the lane at x = 45, `height` tall.

@@ -5,7 +5,6 @@
 
 #include "app/scripted_session.h"
 #include "game/level/pref_keys.h"
-#include "game/level/g_manager.h"
 #include "game_session.h"
 #include "program_run.h"
 #include "platform/store/preference_store.h"
@@ -38,9 +37,8 @@ void expectFirstRunSaved(const PreferenceStore& store) {
     EXPECT_EQ(store.readInt("oneFirstTime"), 1);
 }
 
-// The rate-us panel takes the complete panel's place on every second completion in a run of the game, so
-// a first run needs a run of its own: the program, or this process while it has completed no level
-// (as under CTest, which runs each test in a process of its own).
+// A first run: the level's completion shows the complete panel (the rate-us panel takes its place only
+// on every second completion in a run of the game), which leads back to the garage.
 TEST(ScriptedSessionTest, AFirstRunEndsBackInTheGarageWithTheRewardAndTheNextLevelOpen) {
     const std::filesystem::path script = kScripts / "first_run.session";
     if (test::GameSession::realContent()) {
@@ -50,7 +48,6 @@ TEST(ScriptedSessionTest, AFirstRunEndsBackInTheGarageWithTheRewardAndTheNextLev
         expectFirstRunSaved(PreferenceStore(data.path()));
         return;
     }
-    if (game::G_manager::completionsThisRun() % 2 != 0) GTEST_SKIP() << "run this test in a process of its own";
     test::GameSession session;
     Outcome o = runScript(session, script);
     ASSERT_EQ(o.code, 0) << o.errors;

@@ -111,10 +111,10 @@ TEST_P(LevelLoadTest, StartsExactlyTheChosenLevelWithItsTimeAndText) {
     else EXPECT_NE(g->introText->text.find("bus stop"), std::string::npos) << g->introText->text;
 
     // The bus stands at the spawn point and the level's first bay is open, in front of it somewhere in the city.
-    ASSERT_TRUE(game::G_manager::car);
+    ASSERT_TRUE(game::G_manager::car());
     GameObject* spawn = engine.findWithTag("Inst_point");
     ASSERT_TRUE(spawn);
-    EXPECT_LT(glm::distance(game::G_manager::car->transform().position(), spawn->transform().position()), 1.0f);
+    EXPECT_LT(glm::distance(game::G_manager::car()->transform().position(), spawn->transform().position()), 1.0f);
     std::vector<GameObject*> bays = engine.findAllWithTag("ParkingObj");
     ASSERT_EQ(bays.size(), 1u) << "exactly one bay is open while a stop waits";
     EXPECT_TRUE(bays[0]->isDescendantOf(*g->levels[size_t(n - 1)]));
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelLoadTest, ::testing::Range(1, 13));
 class LevelPlayTest : public GameplaySceneTest, public ::testing::WithParamInterface<int> {
 protected:
     void standIn(const GameObject& place) {
-        GameObject& bus = *game::G_manager::car;
+        GameObject& bus = *game::G_manager::car();
         bus.transform().setPositionAndRotation(place.transform().position() * glm::vec3(1, 0, 1) + glm::vec3(0, 0.1f, 0),
                                                place.transform().rotation());
     }
@@ -201,7 +201,7 @@ TEST_F(GameplaySceneTest, TheOpenBaysArrowBobsClearOfTheBusRoof) {
     ASSERT_TRUE(bay);
     GameObject* marker = bay->findChild("Marker");
     GameObject* head = marker ? marker->findChild("Head") : nullptr;
-    GameObject* roof = game::G_manager::car->findChild("Look")->findChild("Roof");
+    GameObject* roof = game::G_manager::car()->findChild("Look")->findChild("Roof");
     ASSERT_TRUE(head && roof);
     const float roofTop = roof->transform().position().y + roof->transform().localScale().y / 2;
     float lowest = 1e9f, highest = -1e9f, lowestTip = 1e9f;

@@ -33,7 +33,7 @@ protected:
         SettingsLoad loaded = Settings::load(kContent / "settings.json");
         EXPECT_TRUE(loaded.settings);
         if (loaded.settings) settings = *loaded.settings;
-        game::AdSettings::ads = settings.ads();
+        game::AdSettings::ads() = settings.ads();
         store = &engine.addSystem(std::make_unique<PreferenceStore>(folder.path()));
         LinkOpenerConfig links;
         links.headless = true;

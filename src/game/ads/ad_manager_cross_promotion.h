@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb::game {
@@ -16,8 +17,9 @@ public:
     static void describe(Describe<Ad_Manager>& d);
 
     // The 22 addresses of OpenPromo01 to OpenPromo22, in order, filled from the settings when the game
-    // starts. An address missing from the list opens nothing (the opener logs the empty address).
-    static inline std::vector<std::string> links;
+    // starts (kept in the GameSession). An address missing from the list opens nothing (the opener logs
+    // the empty address).
+    static std::vector<std::string>& links() { return GameSession::current().promoLinks; }
     static constexpr size_t kLinks = 22;
     // How long, in scaled seconds, the cancel button stays away after a card is closed.
     static constexpr float kCancelButtonDelay = 0.02f;

@@ -23,7 +23,7 @@ void FacebookAds::describe(Describe<FacebookAds>& d) {
 }
 
 FacebookAds::FacebookAds()
-    : FB_BannerID(AdSettings::ads.facebook.bannerId), FB_IntrestitialID(AdSettings::ads.facebook.interstitialId) {}
+    : FB_BannerID(AdSettings::ads().facebook.bannerId), FB_IntrestitialID(AdSettings::ads().facebook.interstitialId) {}
 
 void FacebookAds::awake() {
     if (!hasLiveInstance()) storeInstance(*this);

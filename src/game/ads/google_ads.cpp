@@ -21,10 +21,10 @@ void GoogleAds::describe(Describe<GoogleAds>& d) {
 }
 
 GoogleAds::GoogleAds()
-    : appId(AdSettings::ads.google.appId),
-      bannerId(AdSettings::ads.google.bannerId),
-      intrestitialId(AdSettings::ads.google.interstitialId),
-      rewardedId(AdSettings::ads.google.rewardedId) {}
+    : appId(AdSettings::ads().google.appId),
+      bannerId(AdSettings::ads().google.bannerId),
+      intrestitialId(AdSettings::ads().google.interstitialId),
+      rewardedId(AdSettings::ads().google.rewardedId) {}
 
 void GoogleAds::awake() {
     if (!hasLiveInstance()) storeInstance(*this);
@@ -38,7 +38,7 @@ void GoogleAds::start() {
 
 admob::AdRequest GoogleAds::CreateAdRequest() const {
     return admob::AdRequestBuilder()
-        .AddTestDevice(AdSettings::ads.testDevice)
+        .AddTestDevice(AdSettings::ads().testDevice)
         .AddKeyword("game")
         .SetGender(admob::Gender::Male)
         .SetBirthday({1985, 1, 1})

@@ -10,7 +10,7 @@ void NativeAdLoader::describe(Describe<NativeAdLoader>& d) {
     d.field("nativeAdId", &NativeAdLoader::nativeAdId).op("RequestNativeAd", &NativeAdLoader::RequestNativeAd);
 }
 
-NativeAdLoader::NativeAdLoader() : nativeAdId(AdSettings::ads.google.nativeId) {}
+NativeAdLoader::NativeAdLoader() : nativeAdId(AdSettings::ads().google.nativeId) {}
 
 void NativeAdLoader::start() {
     storeInstance(*this);

@@ -22,7 +22,7 @@ void NativeAdsMethod::describe(Describe<NativeAdsMethod>& d) {
 }
 
 void NativeAdsMethod::start() {
-    adNetworks(*this).google().Initialize(AdSettings::ads.googleSample.appId);
+    adNetworks(*this).google().Initialize(AdSettings::ads().googleSample.appId);
     RequestNativeAd();
 }
 
@@ -33,7 +33,7 @@ void NativeAdsMethod::update() {
 }
 
 void NativeAdsMethod::RequestNativeAd() {
-    loadNativeAd(*this, AdSettings::ads.googleSample.nativeId, &NativeAdsMethod::HandleUnifiedNativeAdLoaded,
+    loadNativeAd(*this, AdSettings::ads().googleSample.nativeId, &NativeAdsMethod::HandleUnifiedNativeAdLoaded,
                  &NativeAdsMethod::HandleNativeAdFailedToLoad);
 }
 

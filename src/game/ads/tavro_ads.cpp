@@ -17,9 +17,9 @@ void TavroAds::describe(Describe<TavroAds>& d) {
 }
 
 TavroAds::TavroAds()
-    : gameId(AdSettings::ads.tavro.gameId),
-      videoPlacement(AdSettings::ads.tavro.videoPlacement),
-      RewardVideoPlacement(AdSettings::ads.tavro.rewardedPlacement) {}
+    : gameId(AdSettings::ads().tavro.gameId),
+      videoPlacement(AdSettings::ads().tavro.videoPlacement),
+      RewardVideoPlacement(AdSettings::ads().tavro.rewardedPlacement) {}
 
 void TavroAds::awake() {
     if (!hasLiveInstance()) storeInstance(*this);

@@ -23,7 +23,7 @@ void Energy_Bar::describe(Describe<Energy_Bar>& d) {
 
 void Energy_Bar::update() {
     Slider& bar = *energybar;
-    if (energybartimer > 0.0f) bar.setValue(bar.value() - engine().clock().deltaTime() / energybartimer);
+    if (energybartimer() > 0.0f) bar.setValue(bar.value() - engine().clock().deltaTime() / energybartimer());
     const G_manager& level = *G_manager::Instance();
     if (bar.value() == 0.0f && !level.isComplete && !level.completionBegun()) {
         gameplay->setActive(false);

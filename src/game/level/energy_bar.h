@@ -1,4 +1,5 @@
 #pragma once
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb {
@@ -16,7 +17,7 @@ public:
 
     // Scaled seconds in which one unit of the bar drains; set from the settings when the game starts.
     // 0 (or less) means the bar does not drain.
-    static inline float energybartimer = 0.0f;
+    static float& energybartimer() { return GameSession::current().energybartimer; }
 
     Handle<Slider> energybar;
     Handle<GameObject> levelfailed;

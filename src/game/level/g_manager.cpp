@@ -9,7 +9,6 @@
 #include "game/level/cash.h"
 #include "game/level/pref_keys.h"
 #include "game/level/scene_lookup.h"
-#include "game/menu/menumanager.h"
 #include "game/menu/preferences.h"
 #include "game/vehicle/follow_car.h"
 #include "platform/audio/audio_source.h"
@@ -208,9 +207,9 @@ void G_manager::start() {
     required(miniMap->gameObject().getComponent<followCar>(), "followCar on miniMap").setEnabled(true);
 
     // Nothing clears the menu's flags, so a later one in this order wins.
-    if (isSteering) setSteering(true, false);
-    if (isTilt) setSteering(false, true);
-    if (isButtons) setSteering(false, false);
+    if (isSteering()) setSteering(true, false);
+    if (isTilt()) setSteering(false, true);
+    if (isButtons()) setSteering(false, false);
 
     int sound = store.readInt(PrefKeys::Sound);
     if (sound == 1)
@@ -241,7 +240,7 @@ void G_manager::spawnBus() {
         bus = 0;
     }
     const Transform& at = InstantiatePoint->transform();
-    car = engine().instantiate(*cars[size_t(bus)], at.position(), at.rotation());
+    car() = engine().instantiate(*cars[size_t(bus)], at.position(), at.rotation());
 }
 
 void G_manager::applyLevelTable() {
@@ -359,13 +358,13 @@ void G_manager::Mainmenu() {
     }
     playClick();
     playVolumeRule();
-    Menumanager::main = true;
+    GameSession::current().main = true;  // Menumanager::main(): the menu opens its main menu
     loading_bar->setActive(true);
     engine().loadSceneAsync(0);
 }
 
 void G_manager::openPromoPage(size_t index) const {
-    openAddress(index < links.levelPromoPages.size() ? links.levelPromoPages[index] : std::string());
+    openAddress(index < links().levelPromoPages.size() ? links().levelPromoPages[index] : std::string());
 }
 
 void G_manager::AdLink2() { openPromoPage(0); }
@@ -402,6 +401,7 @@ void G_manager::levelcompleted() {
     levelCompleteSound->setActive(true);
     levelcomplete_panel->setActive(true);
     gamePlay->setActive(false);
+    int& levelCount = GameSession::current().levelCount;
     ++levelCount;
     if (levelCount % 2 == 0 && store.readInt(PrefKeys::ratenow) != 1) {
         Log::line(std::to_string(levelCount));
@@ -469,7 +469,7 @@ void G_manager::Nextclick() {
     levelcomplete_panel->setActive(false);
     levelpause_panel->setActive(false);
     levelfailed_panel->setActive(false);
-    Menumanager::next = true;
+    GameSession::current().next = true;  // Menumanager::next(): the menu opens the garage
     loading_bar->setActive(true);
     engine().loadSceneAsync(0);
 }
@@ -490,7 +490,7 @@ void G_manager::RateUs() {
     store.writeInt(PrefKeys::RateCarFirst, 1);
     store.writeInt(PrefKeys::ratenow, 1);
     israte = true;
-    openAddress(links.gameStorePage);
+    openAddress(links().gameStorePage);
     if (israte) invoke(&G_manager::DisappearRateus, 1.0f);
 }
 
@@ -500,8 +500,8 @@ void G_manager::SendEmail() {
         store.writeInt(PrefKeys::RateCarFirst, 1);
         store.writeInt(PrefKeys::ratenow, 1);
         DeviceInfo device;
-        std::string body = feedback.bodyFor(device.model(), device.operatingSystem());
-        openAddress("mailto:" + feedback.address + "?subject=" + MyEscapeURL(feedback.subject) +
+        std::string body = feedback().bodyFor(device.model(), device.operatingSystem());
+        openAddress("mailto:" + feedback().address + "?subject=" + MyEscapeURL(feedback().subject) +
                     "&body=" + MyEscapeURL(body));
     }
     DisappearRateus();
@@ -534,8 +534,8 @@ void G_manager::Notnow() {
 // ---------------------------------------------------------------- the bus and its camera
 
 Rigidbody& G_manager::carBody() {
-    Rigidbody* body = car->getComponent<Rigidbody>();
-    if (!body) throw EngineError("the bus " + car->path() + " has no Rigidbody");
+    Rigidbody* body = car()->getComponent<Rigidbody>();
+    if (!body) throw EngineError("the bus " + car()->path() + " has no Rigidbody");
     return *body;
 }
 
@@ -546,8 +546,8 @@ void G_manager::setChaseCameraEnabled(bool enabled) {
 }
 
 void G_manager::setSteering(bool wheel, bool tilt) {
-    SteeringSettings::steeringWheel = wheel;
-    SteeringSettings::accelerometer = tilt;
+    SteeringSettings::steeringWheel() = wheel;
+    SteeringSettings::accelerometer() = tilt;
 }
 
 }  // namespace kerb::game

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/session/game_session.h"
 #include "platform/content/settings.h"
 #include "platform/core/behaviour.h"
 
@@ -28,27 +29,24 @@ public:
     static constexpr const char* kType = "G_manager";
     static void describe(Describe<G_manager>& d);
 
-    // ---- class-wide: these survive scene loads
+    // ---- class-wide: these survive scene loads (they live in the GameSession)
     // The player's bus of the running level.
-    static inline Handle<GameObject> car;
+    static Handle<GameObject>& car() { return GameSession::current().car; }
     // Control mode chosen in the menu. Only ever raised, so several can be set; see the level start.
-    static inline bool isSteering = false;
-    static inline bool isButtons = false;
-    static inline bool isTilt = false;
+    static bool& isSteering() { return GameSession::current().isSteering; }
+    static bool& isButtons() { return GameSession::current().isButtons; }
+    static bool& isTilt() { return GameSession::current().isTilt; }
 
     // Outgoing addresses and the feedback e-mail, from the settings when the game starts
     // (useGameLevelSettings). Without settings the links are empty and open nothing.
-    static inline Settings::Links links;
-    static inline Settings::Feedback feedback{
-        "", "FEEDBACK/SUGGESTION",
-        "Please Enter your message here\n\n\n\n________\n\nPlease Do Not Modify This\n\nModel: {model}\n\nOS: {os}"
-        "\n\n________"};
+    static Settings::Links& links() { return GameSession::current().links; }
+    static Settings::Feedback& feedback() { return GameSession::current().feedback; }
 
     // The rigid body of `car`, which stops freeze while a passenger boards.
     static Rigidbody& carBody();
 
     // Levels completed in this run of the application; every second one offers the rate-us panel.
-    static int completionsThisRun() { return levelCount; }
+    static int completionsThisRun() { return GameSession::current().levelCount; }
 
     // ---- level state
     bool isAnimation = false;  // a passenger is boarding
@@ -140,8 +138,6 @@ private:
     void setSteering(bool wheel, bool tilt);
     void pauseVolumeRule();
     void playVolumeRule();
-
-    static inline int levelCount = 0;
 
     bool islevel_failed = false;
     Handle<GameObject> InstantiatePoint;

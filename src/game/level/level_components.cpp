@@ -23,9 +23,9 @@ void registerGameLevelComponents(TypeRegistry& registry) {
 }
 
 void useGameLevelSettings(const Settings& settings) {
-    G_manager::links = settings.links();
-    G_manager::feedback = settings.feedback();
-    Energy_Bar::energybartimer = settings.fuelDrainSeconds();
+    G_manager::links() = settings.links();
+    G_manager::feedback() = settings.feedback();
+    Energy_Bar::energybartimer() = settings.fuelDrainSeconds();
 }
 
 }  // namespace kerb::game

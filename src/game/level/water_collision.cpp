@@ -13,10 +13,10 @@ void Water_collision::describe(Describe<Water_collision>& d) {
     });
 }
 
-void Water_collision::start() { playsound = gameObject().getComponent<AudioSource>(); }
+void Water_collision::start() { playsound() = gameObject().getComponent<AudioSource>(); }
 
 void Water_collision::onTriggerEnter(Component&) {
-    playsound->play();
+    playsound()->play();
     G_manager::Instance()->isLevelFailed = true;
 }
 

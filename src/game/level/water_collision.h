@@ -1,4 +1,5 @@
 #pragma once
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb {
@@ -15,7 +16,7 @@ public:
     static void describe(Describe<Water_collision>& d);
 
     // The splash, shared by every water trigger: the last one to run stores its own source.
-    static inline Handle<AudioSource> playsound;
+    static Handle<AudioSource>& playsound() { return GameSession::current().playsound; }
 
     void start() override;
     void onTriggerEnter(Component& other) override;

@@ -9,7 +9,6 @@
 
 #include "game/ads/ad_manager.h"
 #include "game/level/cash.h"
-#include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
 #include "game/menu/sound_setting.h"
@@ -234,7 +233,7 @@ void Menumanager::start() {
     // The control mode chosen in an earlier run is the one the levels get.
     int mode = store.readInt(PrefKeys::ControlMode);
     if (mode >= kButtonsMode && mode <= kSteeringWheelMode) chooseControlMode(mode);
-    if (isLevelSelection) Play();
+    if (isLevelSelection()) Play();
     UnLockingLevels();
     engine().clock().setTimeScale(1.0f);
     setActive(Loading, false);
@@ -247,8 +246,8 @@ void Menumanager::update() {
         setActive(mainmenu, false);
         setActive(QuitOptions, true);
     }
-    if (next) fornextbutton();
-    if (main) formenubutton();
+    if (next()) fornextbutton();
+    if (main()) formenubutton();
 }
 
 void Menumanager::fornextbutton() {
@@ -260,7 +259,7 @@ void Menumanager::fornextbutton() {
     setActive(mainmenu, false);
     setActive(levelSelection, false);
     refreshGarage();
-    next = false;
+    next() = false;
     isnext = false;
 }
 
@@ -272,7 +271,7 @@ void Menumanager::formenubutton() {
     setActive(mainmenu, !Claim_panel->activeSelf());
     setActive(levelSelection, false);
     refreshGarage();
-    main = false;
+    main() = false;
     ismenu = false;
 }
 
@@ -366,7 +365,7 @@ void Menumanager::Play() {
     setActive(planeSelection, true);
     setActive(planemodel, true);
     refreshGarage();
-    isLevelSelection = false;
+    isLevelSelection() = false;
 }
 
 void Menumanager::UnLockingLevels() {
@@ -436,7 +435,7 @@ void Menumanager::BackToSelection() {
     setActive(planemodel, true);
     setActive(displayCashText, false);
     refreshGarage();
-    isLevelSelection = false;
+    isLevelSelection() = false;
 }
 
 void Menumanager::Exit() {
@@ -466,9 +465,11 @@ void Menumanager::Tilt() { chooseControlMode(kTiltMode); }
 void Menumanager::Manual() { chooseControlMode(kButtonsMode); }
 
 void Menumanager::chooseControlMode(int mode) {
-    G_manager::isButtons = mode == kButtonsMode;
-    G_manager::isTilt = mode == kTiltMode;
-    G_manager::isSteering = mode == kSteeringWheelMode;
+    // The level start reads these as G_manager::isButtons(), isTilt() and isSteering().
+    GameSession& session = GameSession::current();
+    session.isButtons = mode == kButtonsMode;
+    session.isTilt = mode == kTiltMode;
+    session.isSteering = mode == kSteeringWheelMode;
     preferences(engine()).writeInt(PrefKeys::ControlMode, mode);
     showControlMode(mode);
 }
@@ -532,21 +533,21 @@ void Menumanager::buttonClick() {}
 
 // ---------------------------------------------------------------- links
 
-void Menumanager::privicy() { openLink(links.privacyPage); }
+void Menumanager::privicy() { openLink(links().privacyPage); }
 
 void Menumanager::AdLink1() { openLink(promoPage(0)); }
 
 void Menumanager::AdLink2() { openLink(promoPage(1)); }
 
-void Menumanager::Share() { openLink(links.sharePage); }
+void Menumanager::Share() { openLink(links().sharePage); }
 
 void Menumanager::MoreApps() {
     click();
-    openLink(links.developerPage);
+    openLink(links().developerPage);
 }
 
 void Menumanager::Rateus() {
-    openLink(links.gameStorePage);
+    openLink(links().gameStorePage);
     preferences(engine()).writeInt(PrefKeys::ratenow, 1);
 }
 
@@ -561,7 +562,7 @@ void Menumanager::refreshGarage() {
 
 std::string Menumanager::promoPage(size_t index) const {
     // A page missing from the settings opens nothing (the opener logs the empty address).
-    return index < links.menuPromoPages.size() ? links.menuPromoPages[index] : std::string();
+    return index < links().menuPromoPages.size() ? links().menuPromoPages[index] : std::string();
 }
 
 void Menumanager::openLink(const std::string& address) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/session/game_session.h"
 #include "platform/content/settings.h"
 #include "platform/core/behaviour.h"
 
@@ -25,16 +26,17 @@ public:
     // The two values of the "Sound" and "Music" keys.
     static constexpr int ON = 0;
     static constexpr int OFF = 1;
+    // Class-wide; they live in the GameSession.
     // When true at menu start, the garage opens at once. Play and BackToSelection clear it.
-    static inline bool isLevelSelection = false;
+    static bool& isLevelSelection() { return GameSession::current().isLevelSelection; }
     // Hand-over from the gameplay scene, set just before it loads the menu: `next` opens the garage,
     // `main` the main menu. Each is cleared once honoured, on the menu's first frame.
-    static inline bool next = false;
-    static inline bool main = false;
+    static bool& next() { return GameSession::current().next; }
+    static bool& main() { return GameSession::current().main; }
     // Outgoing addresses, filled from the settings when the game starts: the privacy page, the game's
     // store page, the share page (which already carries the store page), the developer page, and the
     // other games' pages opened by AdLink1 and AdLink2 (menuPromoPages).
-    static inline Settings::Links links;
+    static Settings::Links& links() { return GameSession::current().links; }
 
     Handle<AudioSource> musicSource;
     Handle<GameObject> mainmenu;

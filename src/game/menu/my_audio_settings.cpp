@@ -26,13 +26,13 @@ int toggleSave(std::string_view key, int current) {
 void MyAudioSettings::awake() {
     AudioSystem::setListenerVolume(0.0f);
     PreferenceStore& store = preferences(engine());
-    if (store.hasKey(PrefKeys::SFX)) soundEffects = store.readInt(PrefKeys::SFX);
-    if (store.hasKey(PrefKeys::BackgroundSound)) background = store.readInt(PrefKeys::BackgroundSound);
+    if (store.hasKey(PrefKeys::SFX)) soundEffects() = store.readInt(PrefKeys::SFX);
+    if (store.hasKey(PrefKeys::BackgroundSound)) background() = store.readInt(PrefKeys::BackgroundSound);
     restoreListenerVolume(store);
 }
 
-int MyAudioSettings::ToggleSaveSoundEffectsSettings() { return toggleSave(PrefKeys::SFX, soundEffects); }
+int MyAudioSettings::ToggleSaveSoundEffectsSettings() { return toggleSave(PrefKeys::SFX, soundEffects()); }
 
-int MyAudioSettings::ToggleSaveBackgroundSoundSettings() { return toggleSave(PrefKeys::BackgroundSound, background); }
+int MyAudioSettings::ToggleSaveBackgroundSoundSettings() { return toggleSave(PrefKeys::BackgroundSound, background()); }
 
 }  // namespace kerb::game

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb::game {
@@ -9,8 +10,9 @@ class MyAudioSettings : public Behaviour<MyAudioSettings> {
 public:
     static constexpr const char* kType = "MyAudioSettings";
 
-    static inline int background = 1;
-    static inline int soundEffects = 1;
+    // Class-wide, in the GameSession.
+    static int& background() { return GameSession::current().background; }
+    static int& soundEffects() { return GameSession::current().soundEffects; }
 
     // Loads the stored switches, with the listener muted meanwhile.
     void awake() override;

@@ -54,7 +54,7 @@ void PlaySound::describe(Describe<PlaySound>& d) {
 void PlaySound::awake() {
     storeInstance(*this);
     PreferenceStore& store = preferences(engine());
-    if (store.hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background = store.readInt(PrefKeys::BackgroundSound);
+    if (store.hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background() = store.readInt(PrefKeys::BackgroundSound);
 }
 
 void PlaySound::start() { invoke(&PlaySound::startDelay, 0.3f); }
@@ -65,20 +65,20 @@ void PlaySound::startDelay() {
     restoreListenerVolume(preferences(engine()));
 }
 
-void PlaySound::BgMusicCheck() { playOrPause(awakeAudioSources, MyAudioSettings::background == 1); }
+void PlaySound::BgMusicCheck() { playOrPause(awakeAudioSources, MyAudioSettings::background() == 1); }
 
-void PlaySound::PlaneSoundCheck() { playOrPause(PlaneAudioSources, MyAudioSettings::soundEffects == 1); }
+void PlaySound::PlaneSoundCheck() { playOrPause(PlaneAudioSources, MyAudioSettings::soundEffects() == 1); }
 
 void PlaySound::PauseBgMusic() { playOrPause(awakeAudioSources, false); }
 
 void PlaySound::UpdateValuesFromPrefs() {
     PreferenceStore& store = preferences(engine());
-    if (store.hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background = store.readInt(PrefKeys::BackgroundSound);
-    if (store.hasKey(PrefKeys::SFX)) MyAudioSettings::soundEffects = store.readInt(PrefKeys::SFX);
+    if (store.hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background() = store.readInt(PrefKeys::BackgroundSound);
+    if (store.hasKey(PrefKeys::SFX)) MyAudioSettings::soundEffects() = store.readInt(PrefKeys::SFX);
 }
 
 void PlaySound::PlayEffect(AudioSource& source, const AssetRef& clip, float volume, bool loop) {
-    if (MyAudioSettings::soundEffects != 1) return;
+    if (MyAudioSettings::soundEffects() != 1) return;
     if (loop) {
         source.play();
         return;
@@ -93,7 +93,7 @@ void PlaySound::PlayOneShot(AudioSource& source, const AssetRef& clip, float vol
 }
 
 void PlaySound::PlayClipAtPoint(const AssetRef& clip, glm::vec3 position, float volume) {
-    if (MyAudioSettings::soundEffects != 1 || clip.empty()) return;
+    if (MyAudioSettings::soundEffects() != 1 || clip.empty()) return;
     if (auto* audio = engine().system<AudioSystem>()) audio->playClipAtPoint(clip, position, volume);
 }
 

@@ -13,38 +13,38 @@ void MApRadar::describe(Describe<MApRadar>& d) { d.field("playerPos", &MApRadar:
 
 void MApRadar::RegisterRadarObjects(GameObject& owner, const Image& image) {
     GameObject& dot = owner.engine().instantiate(image.gameObject());
-    radarobjects.push_back(RadarObject{Handle<Image>(dot.getComponent<Image>()), Handle<GameObject>(owner)});
+    radarobjects().push_back(RadarObject{Handle<Image>(dot.getComponent<Image>()), Handle<GameObject>(owner)});
 }
 
 void MApRadar::RemoveRadarObject(const GameObject& owner) {
     std::vector<RadarObject> kept;
-    for (const RadarObject& entry : radarobjects) {
+    for (const RadarObject& entry : radarobjects()) {
         if (entry.Owner.get() == &owner) {
             if (Image* icon = entry.Icon.get()) owner.engine().destroy(icon->gameObject());
         } else {
             kept.push_back(entry);
         }
     }
-    radarobjects = std::move(kept);
+    radarobjects() = std::move(kept);
 }
 
 void MApRadar::update() {
-    playerPos = G_manager::car;
+    playerPos = G_manager::car();
     DrawRadarDots();
 }
 
 void MApRadar::DrawRadarDots() {
     const Transform& bus = playerPos->transform();
     const glm::vec3 centre = transform().position();
-    for (size_t i = 0; i < radarobjects.size();) {
-        RadarObject& entry = radarobjects[i];
+    for (size_t i = 0; i < radarobjects().size();) {
+        RadarObject& entry = radarobjects()[i];
         GameObject* owner = entry.Owner.get();
         Image* icon = entry.Icon.get();
         if (!owner || !icon) {
             // Its owner went without unregistering (or its dot was destroyed): it can never be drawn
             // again, so it leaves the registry instead of leaving a stale dot on the panel.
             if (icon) engine().destroy(icon->gameObject());
-            radarobjects.erase(radarobjects.begin() + std::ptrdiff_t(i));
+            radarobjects().erase(radarobjects().begin() + std::ptrdiff_t(i));
             continue;
         }
         const glm::vec3 d = owner->transform().position() - bus.position();

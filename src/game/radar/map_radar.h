@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/radar/radar_object.h"
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb::game {
@@ -16,8 +17,8 @@ public:
 
     // The tracked vehicle; replaced every frame by the level controller's spawned bus.
     Handle<GameObject> playerPos;
-    // The registry, in registration order.
-    static inline std::vector<RadarObject> radarobjects;
+    // The registry, in registration order (in the GameSession).
+    static std::vector<RadarObject>& radarobjects() { return GameSession::current().radarobjects; }
 
     // A new entry for `owner` with its own copy of `image` as its dot (an owner may have several).
     static void RegisterRadarObjects(GameObject& owner, const Image& image);

@@ -88,7 +88,7 @@ void Car_Parking::onTriggerStay(Component&) {
 
 void Car_Parking::serveStop() {
     G_manager& level = *G_manager::Instance();
-    GameObject& bus = *G_manager::car;
+    GameObject& bus = *G_manager::car();
     G_manager::carBody().constraints = Rigidbody::FreezeAll;
 
     const Transform& view = required(bus.findChild("camPos1"), "child \"camPos1\" on the bus").transform();

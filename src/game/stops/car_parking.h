@@ -1,4 +1,5 @@
 #pragma once
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb {
@@ -34,10 +35,7 @@ public:
     void onTriggerExit(Component& other) override;
 
 private:
-    static Handle<Image>& gauge() {
-        static Handle<Image> shared;
-        return shared;
-    }
+    static Handle<Image>& gauge() { return GameSession::current().parkingGauge; }
     bool occupied() const;
     void serveStop();
 

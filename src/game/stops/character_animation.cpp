@@ -59,7 +59,7 @@ void Character_Animation::update() {
     if (level.isAnimation) {
         m_animator->setBool("Grounded", m_isGrounded);
         m_animator->setFloat("MoveSpeed", speed);
-        glm::vec3 bus = G_manager::car->transform().position();
+        glm::vec3 bus = G_manager::car()->transform().position();
         glm::vec3 at = transform().position();
         glm::vec3 way = bus - at;
         float distance = glm::length(way);
@@ -100,12 +100,12 @@ Routine Character_Animation::fadingeffect() {
 void Character_Animation::Pickupdone() {
     fadingImage->setEnabled(false);
     required(car_cam_pos->getComponent<ChaseCamera>(), "ChaseCamera on car_cam_pos").setEnabled(true);
-    campos = required(engine().find(mainCameraName), "main camera object named \"" + mainCameraName + "\"");
+    campos = required(engine().find(mainCameraName()), "main camera object named \"" + mainCameraName() + "\"");
     G_manager& level = *G_manager::Instance();
     // Once the level has ended (the final bay, or a failure meanwhile) the bus stays where it stopped,
     // behind the result panel.
     bool ended = level.levelEnded();
-    if (!ended) required(G_manager::car->getComponent<BusController>(), "BusController on the bus").setEnabled(true);
+    if (!ended) required(G_manager::car()->getComponent<BusController>(), "BusController on the bus").setEnabled(true);
     const Transform& view = campos->transform();
     chase_cam->transform().setPosition(view.position());
     chase_cam->transform().setRotation(view.rotation());

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb {
@@ -23,7 +24,7 @@ public:
     float speed = 0.0f;              // "MoveSpeed" while walking
     Handle<Image> fadingImage;       // the full-screen fade
     // The scene object name of the chase camera's main camera, from the settings.
-    static inline std::string mainCameraName;
+    static std::string& mainCameraName() { return GameSession::current().mainCameraName; }
 
     void awake() override;
     void start() override;

@@ -22,6 +22,6 @@ void registerGameStopsComponents(TypeRegistry& registry) {
     registry.add<Idle_character>();
 }
 
-void useGameStopsSettings(const Settings& settings) { Character_Animation::mainCameraName = settings.mainCameraObject(); }
+void useGameStopsSettings(const Settings& settings) { Character_Animation::mainCameraName() = settings.mainCameraObject(); }
 
 }  // namespace kerb::game

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/describe.h"
+#include "platform/core/session_state.h"
 
 namespace kerb {
 
@@ -58,7 +59,8 @@ public:
 };
 
 // The class-wide `Instance` pattern: a component stores itself as the one instance of its class, and
-// others read it through Instance(). The handle reads empty once that component is destroyed.
+// others read it through Instance(). The handle reads empty once that component is destroyed. It is kept
+// in the engine's session, so a new engine or a session reset starts without one.
 template <class T>
 class ClassInstance {
 public:
@@ -69,10 +71,10 @@ protected:
     static bool hasLiveInstance() { return bool(slot()); }
 
 private:
-    static Handle<T>& slot() {
-        static Handle<T> instance;
-        return instance;
-    }
+    struct Slot {
+        Handle<T> instance;
+    };
+    static Handle<T>& slot() { return currentSession().get<Slot>().instance; }
 };
 
 }  // namespace kerb

@@ -32,6 +32,8 @@ Engine& Engine::current() {
     return *g_current;
 }
 
+SessionState& currentSession() { return Engine::current().session(); }
+
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::createObject(std::string name, GameObject* parent) {

@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/session_state.h"
 
 namespace kerb {
 
@@ -92,6 +93,9 @@ public:
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
 
+    // --- class-wide state of this run (see SessionState); fresh with every engine
+    SessionState& session() { return session_; }
+
     // --- the frame
     void frame(float unscaledStep);
 
@@ -156,6 +160,8 @@ private:
                          std::vector<Component*>& copies);
     std::unique_ptr<GameObject> detach(GameObject& object);
 
+    // First member, so that it outlives everything else: destroyed callbacks may still read it.
+    SessionState session_;
     FrameClock clock_;
     Random random_;
     Scheduler scheduler_;

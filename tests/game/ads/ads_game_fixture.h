@@ -41,8 +41,7 @@ protected:
         ids.googleSample = {"sample-app", "sample-native"};
         ids.facebook = {"fb-banner", "fb-interstitial"};
         ids.tavro = {"tavro-game", "video", "rewardedVideo"};
-        game::AdSettings::ads = ids;
-        game::Ad_Manager::links = {};
+        game::AdSettings::ads() = ids;
     }
 
     static AdNetworkHubConfig networks(Fill fill = {}) {

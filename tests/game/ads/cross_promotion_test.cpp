@@ -80,15 +80,15 @@ TEST_F(CrossPromotionTest, EachCloseShowsTheCardDrawnFromTheSharedRandomGenerato
 
 TEST_F(CrossPromotionTest, EveryPromotionOperationOpensItsOwnAddressAndTheLastOneTheEmptyOne) {
     for (size_t i = 1; i < Ad_Manager::kLinks; ++i)
-        Ad_Manager::links.push_back("https://store.kerbside.example/apps/details?id=promo" + std::to_string(i));
-    Ad_Manager::links.push_back("");
+        Ad_Manager::links().push_back("https://store.kerbside.example/apps/details?id=promo" + std::to_string(i));
+    Ad_Manager::links().push_back("");
     Ad_Manager& m = buildPanel(1);
 
     for (size_t i = 1; i <= Ad_Manager::kLinks; ++i) {
         const size_t mark = Log::lines().size();
         call(m, (i < 10 ? "OpenPromo0" : "OpenPromo") + std::to_string(i));
         const std::string expected =
-            i < Ad_Manager::kLinks ? "open " + Ad_Manager::links[i - 1] : "open: empty address, nothing opened";
+            i < Ad_Manager::kLinks ? "open " + Ad_Manager::links()[i - 1] : "open: empty address, nothing opened";
         EXPECT_EQ(linesSince(mark), std::vector<std::string>{expected}) << "OpenPromo" << i;
     }
 }

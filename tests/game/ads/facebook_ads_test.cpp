@@ -44,7 +44,7 @@ TEST_F(FacebookAdsTest, TheFirstAdapterInitialisesTheNetworkAndLoadsBannerAndInt
 
 TEST_F(FacebookAdsTest, EmptyPlacementsLoadNothingAtStart) {
     makeHub();
-    game::AdSettings::ads.facebook = {"", ""};
+    game::AdSettings::ads().facebook = {"", ""};
     FacebookAds& f = addFacebook();
     run(kStep);
     EXPECT_FALSE(f.adView);

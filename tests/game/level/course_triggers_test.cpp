@@ -64,7 +64,7 @@ TEST_F(CourseTriggerTest, TheFinishPointPlaysItsSoundCompletesTheLevelAndRemoves
     seconds(0.2);
     EXPECT_FALSE(handle);
     seconds(1.0);
-    EXPECT_EQ(completePanel->activeSelf(), G_manager::completionsThisRun() % 2 == 1);
+    EXPECT_TRUE(completePanel->activeSelf()) << "a run's first completion shows the complete panel";
 }
 
 TEST_F(CourseTriggerTest, EnteringTheFinishAgainReplaysTheSoundAndCompletesOnlyOnce) {
@@ -89,7 +89,7 @@ TEST_F(CourseTriggerTest, WaterPlaysTheSharedSplashAndFailsTheLevelWhateverEnter
     river.addComponent<Water_collision>();
     lake.addComponent<Water_collision>();
     probeTo(kAway);
-    EXPECT_EQ(Water_collision::playsound.get(), &lakeSplash) << "the last water to run wins";
+    EXPECT_EQ(Water_collision::playsound().get(), &lakeSplash) << "the last water to run wins";
     probeTo({0.0f, -5.0f, 40.0f});
     EXPECT_TRUE(lakeSplash.isPlaying());
     EXPECT_FALSE(g().isLevelFailed) << "the level controller took the signal in the same frame";

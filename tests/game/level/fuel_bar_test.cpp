@@ -10,7 +10,6 @@ namespace {
 class FuelBarTest : public test::GameplayTest {
 protected:
     void SetUp() override {
-        Energy_Bar::energybartimer = 0.0f;
         buildAndPlay();
         GameObject& o = engine.createObject("FuelBar");
         Slider& s = o.addComponent<Slider>();
@@ -23,7 +22,6 @@ protected:
         e.chase_canvas = chaseCanvas;
         bar = s;
     }
-    void TearDown() override { Energy_Bar::energybartimer = 0.0f; }
     bool fuelFailed() const {
         return failedPanel->activeSelf() && !gamePlay->activeSelf() && !chaseCanvas->activeSelf() &&
                engine.clock().timeScale() == 0.0f;
@@ -42,12 +40,12 @@ TEST_F(FuelBarTest, DrainsOneUnitPerDrainTimeAndStopsTheGameWhenEmpty) {
     for (Case c : {Case{4.0f, 1.0, 0.75f}, Case{4.0f, 2.0, 0.5f}, Case{0.5f, 0.25, 0.5f}}) {
         SCOPED_TRACE(c.drainSeconds);
         bar->setValue(1.0f);
-        Energy_Bar::energybartimer = c.drainSeconds;
+        Energy_Bar::energybartimer() = c.drainSeconds;
         seconds(c.after);
         EXPECT_NEAR(bar->value(), c.value, 0.01f);
         EXPECT_FALSE(fuelFailed());
     }
-    Energy_Bar::energybartimer = 2.0f;
+    Energy_Bar::energybartimer() = 2.0f;
     seconds(1.1);
     EXPECT_EQ(bar->value(), 0.0f);
     EXPECT_TRUE(fuelFailed());
@@ -57,7 +55,7 @@ TEST_F(FuelBarTest, DrainsOneUnitPerDrainTimeAndStopsTheGameWhenEmpty) {
 
 TEST_F(FuelBarTest, WithoutAPositiveDrainTimeTheBarStaysFull) {
     for (float drain : {0.0f, -3.0f}) {
-        Energy_Bar::energybartimer = drain;
+        Energy_Bar::energybartimer() = drain;
         seconds(5.0);
         EXPECT_EQ(bar->value(), 1.0f) << drain;
         EXPECT_FALSE(fuelFailed());
@@ -76,7 +74,7 @@ TEST_F(FuelBarTest, AnEmptyBarDoesNotFailALevelBeingCompleted) {
 
 TEST_F(FuelBarTest, ASliderWhoseMinimumIsNotZeroNeverFails) {
     bar->minValue = 0.2f;
-    Energy_Bar::energybartimer = 1.0f;
+    Energy_Bar::energybartimer() = 1.0f;
     seconds(3.0);
     EXPECT_FLOAT_EQ(bar->value(), 0.2f);
     EXPECT_FALSE(fuelFailed());

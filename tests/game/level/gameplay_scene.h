@@ -52,14 +52,11 @@ protected:
         audio->addClip("radio", 5.0f);
         physics = &engine.addSystem(std::make_unique<PhysicsWorld>(engine));
         input = &engine.addSystem(std::make_unique<InputSystem>(engine));
-        game::Character_Animation::mainCameraName = "MainCamera";
-        game::G_manager::links = {};
-        game::G_manager::links.gameStorePage = "https://store.example/apps/details?id=bus";
-        game::G_manager::links.levelPromoPages = {"https://store.example/one", "https://store.example/two",
+        game::Character_Animation::mainCameraName() = "MainCamera";
+        game::G_manager::links().gameStorePage = "https://store.example/apps/details?id=bus";
+        game::G_manager::links().levelPromoPages = {"https://store.example/one", "https://store.example/two",
                                                   "https://store.example/three"};
-        game::G_manager::feedback.address = "feedback@kerbside.example";
-        game::G_manager::isSteering = game::G_manager::isTilt = game::G_manager::isButtons = false;
-        SteeringSettings::steeringWheel = SteeringSettings::accelerometer = false;
+        game::G_manager::feedback().address = "feedback@kerbside.example";
         engine.registerScene(0, [](Engine&) {});
         engine.registerScene(1, [this](Engine&) { build(); });
     }
@@ -184,7 +181,7 @@ protected:
 
     game::G_manager& g() { return *level; }
     GameObject* spawnPoint() { return engine.findWithTag("Inst_point"); }
-    GameObject& bus() { return *game::G_manager::car; }
+    GameObject& bus() { return *game::G_manager::car(); }
     int pref(std::string_view key) { return store->readInt(key); }
 
     // Runs `s` seconds in frames of 1/60 s (rounded to whole frames), so that at time scale 1 the

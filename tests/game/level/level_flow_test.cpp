@@ -142,15 +142,15 @@ class ControlModeTest : public GameplayTest, public ::testing::WithParamInterfac
 
 TEST_P(ControlModeTest, TheLevelStartAppliesTheMenusChoicesSteeringThenTiltThenButtons) {
     const ControlModeCase& c = GetParam();
-    G_manager::isSteering = c.steering;
-    G_manager::isTilt = c.tilt;
-    G_manager::isButtons = c.buttons;
-    SteeringSettings::steeringWheel = SteeringSettings::accelerometer = true;  // kept when nothing was chosen
+    G_manager::isSteering() = c.steering;
+    G_manager::isTilt() = c.tilt;
+    G_manager::isButtons() = c.buttons;
+    SteeringSettings::steeringWheel() = SteeringSettings::accelerometer() = true;  // kept when nothing was chosen
     build();
     frames(1);
-    EXPECT_EQ(SteeringSettings::steeringWheel, c.wheelAfter);
-    EXPECT_EQ(SteeringSettings::accelerometer, c.accelerometerAfter);
-    EXPECT_EQ(G_manager::isSteering, c.steering) << "the menu's flags are left as they are";
+    EXPECT_EQ(SteeringSettings::steeringWheel(), c.wheelAfter);
+    EXPECT_EQ(SteeringSettings::accelerometer(), c.accelerometerAfter);
+    EXPECT_EQ(G_manager::isSteering(), c.steering) << "the menu's flags are left as they are";
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ControlModeTest,
@@ -172,16 +172,16 @@ TEST_F(GameplayTest, TheInLevelControlChoiceSetsTheSteeringAndClosesItsPanel) {
                    Case{0, true, true, false}, Case{4, true, true, false}}) {
         SCOPED_TRACE(c.option);
         controlSelection->setActive(true);
-        SteeringSettings::steeringWheel = SteeringSettings::accelerometer = true;
+        SteeringSettings::steeringWheel() = SteeringSettings::accelerometer() = true;
         test::invokeOperation(g(), "Control_options", c.option);
         if (c.panelClosed) {
-            EXPECT_EQ(SteeringSettings::steeringWheel, c.wheel);
-            EXPECT_EQ(SteeringSettings::accelerometer, c.accelerometer);
+            EXPECT_EQ(SteeringSettings::steeringWheel(), c.wheel);
+            EXPECT_EQ(SteeringSettings::accelerometer(), c.accelerometer);
         }
         EXPECT_EQ(controlSelection->activeSelf(), !c.panelClosed);
         EXPECT_TRUE(g().BtnSound->isPlaying());
     }
-    EXPECT_FALSE(G_manager::isSteering || G_manager::isTilt || G_manager::isButtons);
+    EXPECT_FALSE(G_manager::isSteering() || G_manager::isTilt() || G_manager::isButtons());
 }
 
 // ---------------------------------------------------------------- the clock
@@ -297,15 +297,14 @@ TEST_F(GameplayTest, CompletionTimelineFreezeAtPointSixRewardAtThree) {
     seconds(2.35);
     EXPECT_FALSE(completePanel->activeSelf());
     EXPECT_EQ(pref(PrefKeys::Cash), 120);
-    int before = G_manager::completionsThisRun();
     seconds(0.05);
     EXPECT_EQ(pref(PrefKeys::Cash), 620);
     EXPECT_TRUE(completeSound->activeSelf());
     EXPECT_FALSE(gamePlay->activeSelf());
-    EXPECT_EQ(G_manager::completionsThisRun(), before + 1);
+    EXPECT_EQ(G_manager::completionsThisRun(), 1);
     EXPECT_FALSE(g().isComplete);
     EXPECT_FALSE(g().iscallonce);
-    EXPECT_EQ(completePanel->activeSelf(), G_manager::completionsThisRun() % 2 == 1);
+    EXPECT_TRUE(completePanel->activeSelf()) << "a run's first completion shows the complete panel";
 
     // It pays once, however often it is asked to complete.
     g().Levelcomplete();
@@ -316,21 +315,19 @@ TEST_F(GameplayTest, CompletionTimelineFreezeAtPointSixRewardAtThree) {
 
 TEST_F(GameplayTest, EverySecondCompletionOfARunSwapsToTheRateUsPanelHalfASecondLater) {
     buildAndPlay();
-    if (G_manager::completionsThisRun() % 2 == 0) {
-        // This completion is an odd one: the complete panel stays.
-        g().Levelcomplete();
-        seconds(4.0);
-        EXPECT_TRUE(completePanel->activeSelf());
-        EXPECT_FALSE(rateUsPanel->activeSelf());
-        g().Restart();
-        frames(2);
-        g().SkipObjectives();
-    }
+    // The first completion of the run is an odd one: the complete panel stays.
+    g().Levelcomplete();
+    seconds(4.0);
+    EXPECT_TRUE(completePanel->activeSelf());
+    EXPECT_FALSE(rateUsPanel->activeSelf());
+    g().Restart();
+    frames(2);
+    g().SkipObjectives();
+
     g().Levelcomplete();
     seconds(3.0);
-    int count = G_manager::completionsThisRun();
-    ASSERT_EQ(count % 2, 0);
-    EXPECT_TRUE(Log::contains(std::to_string(count)));
+    ASSERT_EQ(G_manager::completionsThisRun(), 2);
+    EXPECT_TRUE(Log::contains("2"));
     EXPECT_FALSE(completePanel->activeSelf());
     EXPECT_FALSE(rateUsPanel->activeSelf());
     seconds(0.48);
@@ -625,26 +622,26 @@ TEST_F(GameplayTest, PausePlaysTheClickAndResumeDoesNot) {
 // ---------------------------------------------------------------- leaving the level
 
 TEST_F(GameplayTest, MainmenuHandsOverToTheMenusMainPanelAndLoadsItInTheBackground) {
-    Menumanager::main = false;
+    Menumanager::main() = false;
     buildAndPlay();
     g().Pause();
     test::invokeOperation(g(), "Mainmenu");
-    EXPECT_TRUE(Menumanager::main);
+    EXPECT_TRUE(Menumanager::main());
     EXPECT_TRUE(loadingBar->activeSelf());
     EXPECT_FLOAT_EQ(engine.clock().timeScale(), 0.0001f) << "the menu sets the time scale";
     EXPECT_TRUE(engine.loadPending());
     frames(Engine::kBackgroundLoadFrames);
     EXPECT_EQ(engine.activeScene(), 0);
-    Menumanager::main = false;
+    Menumanager::main() = false;
 }
 
 TEST_F(GameplayTest, NextclickHandsOverToTheGarage) {
-    Menumanager::next = false;
+    Menumanager::next() = false;
     buildAndPlay();
     g().Levelcomplete();
     seconds(3.1);
     test::invokeOperation(g(), "Nextclick");
-    EXPECT_TRUE(Menumanager::next);
+    EXPECT_TRUE(Menumanager::next());
     EXPECT_FALSE(completePanel->activeSelf());
     EXPECT_FALSE(pausePanel->activeSelf());
     EXPECT_FALSE(failedPanel->activeSelf());
@@ -652,7 +649,7 @@ TEST_F(GameplayTest, NextclickHandsOverToTheGarage) {
     EXPECT_EQ(engine.clock().timeScale(), 1.0f);
     frames(Engine::kBackgroundLoadFrames);
     EXPECT_EQ(engine.activeScene(), 0);
-    Menumanager::next = false;
+    Menumanager::next() = false;
 }
 
 TEST_F(GameplayTest, RestartReloadsTheGameplaySceneWithTheSameLevelAndBus) {

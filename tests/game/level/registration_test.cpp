@@ -9,6 +9,7 @@
 #include "game/stops/stops_components.h"
 #include "game/vehicle/vehicle_components.h"
 #include "platform/content/settings.h"
+#include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 
 namespace kerb::game {
@@ -47,19 +48,17 @@ TEST(GameComponentRegistration, EveryComponentIsRegisteredUnderItsOwnName) {
 TEST(GameComponentRegistration, TheGamesSettingsFillTheLinksTheFeedbackMailTheFuelDrainAndTheCameraName) {
     SettingsLoad loaded = Settings::load(std::string(KERB_SOURCE_DIR) + "/content/settings.json");
     ASSERT_TRUE(loaded.settings) << (loaded.errors.empty() ? "" : loaded.errors.front().message);
-    const Settings::Feedback builtIn = G_manager::feedback;
+    Engine engine;  // whose session holds what the settings fill
+    const Settings::Feedback builtIn = G_manager::feedback();
     useGameLevelSettings(*loaded.settings);
     useGameStopsSettings(*loaded.settings);
-    EXPECT_EQ(G_manager::links.gameStorePage, loaded.settings->links().gameStorePage);
-    EXPECT_EQ(G_manager::links.levelPromoPages.size(), 3u);
-    EXPECT_EQ(G_manager::feedback.address, loaded.settings->feedback().address);
-    EXPECT_EQ(G_manager::feedback.subject, builtIn.subject) << "the settings carry the game's own subject";
-    EXPECT_EQ(G_manager::feedback.bodyFor("M", "O"), builtIn.bodyFor("M", "O")) << "and its own body";
-    EXPECT_EQ(Energy_Bar::energybartimer, loaded.settings->fuelDrainSeconds());
-    EXPECT_EQ(Character_Animation::mainCameraName, loaded.settings->mainCameraObject());
-    G_manager::links = {};
-    G_manager::feedback = builtIn;
-    Energy_Bar::energybartimer = 0.0f;
+    EXPECT_EQ(G_manager::links().gameStorePage, loaded.settings->links().gameStorePage);
+    EXPECT_EQ(G_manager::links().levelPromoPages.size(), 3u);
+    EXPECT_EQ(G_manager::feedback().address, loaded.settings->feedback().address);
+    EXPECT_EQ(G_manager::feedback().subject, builtIn.subject) << "the settings carry the game's own subject";
+    EXPECT_EQ(G_manager::feedback().bodyFor("M", "O"), builtIn.bodyFor("M", "O")) << "and its own body";
+    EXPECT_EQ(Energy_Bar::energybartimer(), loaded.settings->fuelDrainSeconds());
+    EXPECT_EQ(Character_Animation::mainCameraName(), loaded.settings->mainCameraObject());
 }
 
 }  // namespace

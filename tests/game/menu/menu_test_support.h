@@ -24,19 +24,10 @@ struct WithTempFolder {
 
 // An engine with the real SQLite store in a temporary folder, silent audio with a few known clips and a
 // headless link opener that logs what it would open. The class-wide state of the menu and the sound
-// service starts as at application start.
+// service starts as at application start, as the engine's session is fresh.
 class MenuEngineTest : public WithTempFolder, public EngineTest {
 protected:
     MenuEngineTest() {
-        game::Menumanager::next = false;
-        game::Menumanager::main = false;
-        game::Menumanager::isLevelSelection = false;
-        game::Menumanager::links = {};
-        game::G_manager::isSteering = false;
-        game::G_manager::isTilt = false;
-        game::G_manager::isButtons = false;
-        game::MyAudioSettings::background = 1;
-        game::MyAudioSettings::soundEffects = 1;
         store = &engine.addSystem(std::make_unique<PreferenceStore>(temp.path()));
         AudioSystem::Options silent;
         silent.silent = true;

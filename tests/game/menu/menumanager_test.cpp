@@ -78,12 +78,12 @@ TEST_F(MenumanagerTest, AClaimedRewardKeepsItsPanelHiddenAndShowsTheMainMenu) {
 }
 
 TEST_F(MenumanagerTest, LevelSelectionAtStartOpensTheGarage) {
-    Menumanager::isLevelSelection = true;
+    Menumanager::isLevelSelection() = true;
     Menumanager& m = startMenu();
     EXPECT_TRUE(m.planeSelection->activeSelf());
     EXPECT_TRUE(m.planemodel->activeSelf());
     EXPECT_FALSE(m.mainmenu->activeSelf());
-    EXPECT_FALSE(Menumanager::isLevelSelection);
+    EXPECT_FALSE(Menumanager::isLevelSelection());
 }
 
 struct StoredSoundCase {
@@ -328,14 +328,14 @@ TEST_F(MenumanagerTest, BackToSelectionLeavesTheLevelListForTheGarage) {
     Menumanager& m = startMenu();
     m.levelSelection->setActive(true);
     m.displayCashText->setActive(true);
-    Menumanager::isLevelSelection = true;
+    Menumanager::isLevelSelection() = true;
     m.BackToSelection();
     EXPECT_TRUE(m.planeSelection->activeSelf());
     EXPECT_TRUE(m.planemodel->activeSelf());
     EXPECT_FALSE(m.mainmenu->activeSelf());
     EXPECT_FALSE(m.displayCashText->activeSelf());
     EXPECT_FALSE(m.levelSelection->activeSelf()) << "one panel in front at a time";
-    EXPECT_FALSE(Menumanager::isLevelSelection);
+    EXPECT_FALSE(Menumanager::isLevelSelection());
 }
 
 // ---------------------------------------------------------------- lock overlays
@@ -472,11 +472,11 @@ TEST_F(MenumanagerTest, TheLatestControlModeChoiceWinsAndIsStored) {
     Menumanager& m = startMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.presses.front() << " and " << c.presses.size() - 1 << " more");
-        game::G_manager::isSteering = game::G_manager::isTilt = game::G_manager::isButtons = false;
+        game::G_manager::isSteering() = game::G_manager::isTilt() = game::G_manager::isButtons() = false;
         for (const char* press : c.presses) run(m, press);
-        EXPECT_EQ(game::G_manager::isSteering, c.steering);
-        EXPECT_EQ(game::G_manager::isTilt, c.tilt);
-        EXPECT_EQ(game::G_manager::isButtons, c.buttons);
+        EXPECT_EQ(game::G_manager::isSteering(), c.steering);
+        EXPECT_EQ(game::G_manager::isTilt(), c.tilt);
+        EXPECT_EQ(game::G_manager::isButtons(), c.buttons);
         EXPECT_EQ(stored("ControlMode"), c.stored);
     }
 }
@@ -539,18 +539,18 @@ TEST_F(MenumanagerTest, TheControlsThatClickPlayTheButtonSound) {
 
 TEST_F(MenumanagerTest, LinksOpenTheirAddressesAndRatingStopsTheRateUsOffer) {
     const std::string store_page = "https://store.kerbside.example/apps/details?id=example.kerbside.citybus";
-    Menumanager::links.gameStorePage = store_page;
-    Menumanager::links.sharePage = "https://share.kerbside.example/sharer?u=" + urlEscape(store_page);
-    Menumanager::links.developerPage = "https://store.kerbside.example/apps/developer?id=Kerbside+Example+Games";
-    Menumanager::links.privacyPage = "https://kerbside.example/privacy";
-    Menumanager::links.menuPromoPages = {"https://store.kerbside.example/apps/details?id=example.kerbside.promo11",
+    Menumanager::links().gameStorePage = store_page;
+    Menumanager::links().sharePage = "https://share.kerbside.example/sharer?u=" + urlEscape(store_page);
+    Menumanager::links().developerPage = "https://store.kerbside.example/apps/developer?id=Kerbside+Example+Games";
+    Menumanager::links().privacyPage = "https://kerbside.example/privacy";
+    Menumanager::links().menuPromoPages = {"https://store.kerbside.example/apps/details?id=example.kerbside.promo11",
                                          "https://store.kerbside.example/apps/details?id=example.kerbside.promo20"};
     const std::pair<const char*, std::string> cases[] = {
-        {"privicy", Menumanager::links.privacyPage},
-        {"AdLink1", Menumanager::links.menuPromoPages[0]},
-        {"AdLink2", Menumanager::links.menuPromoPages[1]},
+        {"privicy", Menumanager::links().privacyPage},
+        {"AdLink1", Menumanager::links().menuPromoPages[0]},
+        {"AdLink2", Menumanager::links().menuPromoPages[1]},
         {"Share", "https://share.kerbside.example/sharer?u=https%3A%2F%2Fstore.kerbside.example%2Fapps%2Fdetails%3Fid%3Dexample.kerbside.citybus"},
-        {"MoreApps", Menumanager::links.developerPage},
+        {"MoreApps", Menumanager::links().developerPage},
         {"Rateus", store_page},
     };
     Menumanager& m = startMenu();
@@ -627,8 +627,8 @@ TEST_F(MenumanagerTest, HandOverFlagsOpenTheGarageOrTheMainMenuOnTheFirstFrame) 
     put("claimcar", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "next " << c.next << " main " << c.main);
-        Menumanager::next = c.next;
-        Menumanager::main = c.main;
+        Menumanager::next() = c.next;
+        Menumanager::main() = c.main;
         Menumanager& m = buildMenu();
         m.levelSelection->setActive(true);
         frames(1);
@@ -636,8 +636,8 @@ TEST_F(MenumanagerTest, HandOverFlagsOpenTheGarageOrTheMainMenuOnTheFirstFrame) 
         EXPECT_EQ(m.planemodel->activeSelf(), c.garage);
         EXPECT_EQ(m.mainmenu->activeSelf(), c.mainMenu);
         EXPECT_EQ(m.levelSelection->activeSelf(), !(c.next || c.main));
-        EXPECT_FALSE(Menumanager::next);
-        EXPECT_FALSE(Menumanager::main);
+        EXPECT_FALSE(Menumanager::next());
+        EXPECT_FALSE(Menumanager::main());
         EXPECT_EQ(m.isnext, !c.next);
         EXPECT_EQ(m.ismenu, !c.main);
         // The garage starts at bus 0 whatever was selected before.
@@ -655,7 +655,7 @@ TEST_F(MenumanagerTest, HandOverFlagsOpenTheGarageOrTheMainMenuOnTheFirstFrame) 
 TEST_F(MenumanagerTest, AnUnclaimedRewardNeverSharesTheScreenWithAHandOverPanel) {
     for (bool toGarage : {true, false}) {
         SCOPED_TRACE(toGarage ? "next" : "main");
-        (toGarage ? Menumanager::next : Menumanager::main) = true;
+        (toGarage ? Menumanager::next() : Menumanager::main()) = true;
         Menumanager& m = buildMenu();
         frames(1);
         EXPECT_EQ(m.Claim_panel->activeSelf(), !toGarage);

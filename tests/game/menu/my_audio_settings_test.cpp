@@ -40,8 +40,8 @@ TEST_P(MyAudioSettingsLoadTest, CreatingItLoadsTheStoredSwitchesAndKeepsTheDefau
     if (c.backgroundSound) store->writeInt("BackgroundSound", *c.backgroundSound);
     AudioSystem::setListenerVolume(0.2f);
     create();
-    EXPECT_EQ(MyAudioSettings::soundEffects, c.soundEffects);
-    EXPECT_EQ(MyAudioSettings::background, c.background);
+    EXPECT_EQ(MyAudioSettings::soundEffects(), c.soundEffects);
+    EXPECT_EQ(MyAudioSettings::background(), c.background);
     EXPECT_FLOAT_EQ(AudioSystem::listenerVolume(), 1.0f);
 }
 
@@ -55,17 +55,17 @@ TEST_F(MyAudioSettingsTest, TogglingTwiceWithoutReloadingStoresTheSameValueAndLe
     EXPECT_EQ(MyAudioSettings::ToggleSaveSoundEffectsSettings(), 0);
     EXPECT_EQ(MyAudioSettings::ToggleSaveSoundEffectsSettings(), 0);
     EXPECT_EQ(store->readInt("SFX"), 0);
-    EXPECT_EQ(MyAudioSettings::soundEffects, 1);
+    EXPECT_EQ(MyAudioSettings::soundEffects(), 1);
 
-    MyAudioSettings::background = 0;
+    MyAudioSettings::background() = 0;
     EXPECT_EQ(MyAudioSettings::ToggleSaveBackgroundSoundSettings(), 1);
     EXPECT_EQ(MyAudioSettings::ToggleSaveBackgroundSoundSettings(), 1);
     EXPECT_EQ(store->readInt("BackgroundSound"), 1);
-    EXPECT_EQ(MyAudioSettings::background, 0);
+    EXPECT_EQ(MyAudioSettings::background(), 0);
 
     create();  // the switches take the stored values when next loaded
-    EXPECT_EQ(MyAudioSettings::soundEffects, 0);
-    EXPECT_EQ(MyAudioSettings::background, 1);
+    EXPECT_EQ(MyAudioSettings::soundEffects(), 0);
+    EXPECT_EQ(MyAudioSettings::background(), 1);
 }
 
 TEST_F(MyAudioSettingsTest, EachToggleFlushesItsValueIntoTheDatabaseFileAtOnce) {
@@ -73,7 +73,7 @@ TEST_F(MyAudioSettingsTest, EachToggleFlushesItsValueIntoTheDatabaseFileAtOnce) 
     EXPECT_EQ(inDatabaseFile("Cash"), std::nullopt);  // committed to the log, not yet copied into the file
     MyAudioSettings::ToggleSaveSoundEffectsSettings();
     EXPECT_EQ(inDatabaseFile("SFX"), 0);
-    MyAudioSettings::soundEffects = 0;
+    MyAudioSettings::soundEffects() = 0;
     MyAudioSettings::ToggleSaveSoundEffectsSettings();
     EXPECT_EQ(inDatabaseFile("SFX"), 1);
     MyAudioSettings::ToggleSaveBackgroundSoundSettings();
@@ -81,9 +81,9 @@ TEST_F(MyAudioSettingsTest, EachToggleFlushesItsValueIntoTheDatabaseFileAtOnce) 
 }
 
 TEST_F(MyAudioSettingsTest, AnOutOfRangeStoredSwitchTogglesWithoutOverflow) {
-    MyAudioSettings::soundEffects = std::numeric_limits<int>::min();
+    MyAudioSettings::soundEffects() = std::numeric_limits<int>::min();
     EXPECT_EQ(MyAudioSettings::ToggleSaveSoundEffectsSettings(), std::numeric_limits<int>::max());
-    MyAudioSettings::background = 5;
+    MyAudioSettings::background() = 5;
     EXPECT_EQ(MyAudioSettings::ToggleSaveBackgroundSoundSettings(), -4);
 }
 

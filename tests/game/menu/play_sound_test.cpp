@@ -50,8 +50,8 @@ TEST_F(PlaySoundTest, CreatingItLoadsOnlyTheBackgroundSwitchAndMakesItTheInstanc
     store->writeInt("SFX", 0);
     PlaySound& first = build();
     PlaySound& second = build();
-    EXPECT_EQ(MyAudioSettings::background, 0);
-    EXPECT_EQ(MyAudioSettings::soundEffects, 1);
+    EXPECT_EQ(MyAudioSettings::background(), 0);
+    EXPECT_EQ(MyAudioSettings::soundEffects(), 1);
     EXPECT_TRUE(PlaySound::Instance() == Handle<PlaySound>(second));
     EXPECT_FALSE(PlaySound::Instance() == Handle<PlaySound>(first));
 }
@@ -64,8 +64,8 @@ TEST_F(PlaySoundTest, ThreeTenthsOfASecondAfterTheFirstRunTheSwitchesApplyToTheS
     const Case cases[] = {{1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {2, 5, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "background " << c.background << " effects " << c.soundEffects);
-        MyAudioSettings::background = c.background;
-        MyAudioSettings::soundEffects = c.soundEffects;
+        MyAudioSettings::background() = c.background;
+        MyAudioSettings::soundEffects() = c.soundEffects;
         PlaySound& p = build();
         AudioSystem::setListenerVolume(0.2f);
         frames(2, 0.125f);
@@ -82,7 +82,7 @@ TEST_F(PlaySoundTest, ThreeTenthsOfASecondAfterTheFirstRunTheSwitchesApplyToTheS
 }
 
 TEST_F(PlaySoundTest, PauseBgMusicPausesTheMusicEvenWithEffectsOff) {
-    MyAudioSettings::soundEffects = 0;
+    MyAudioSettings::soundEffects() = 0;
     PlaySound& p = build();
     music->play();
     p.PauseBgMusic();
@@ -95,8 +95,8 @@ TEST_F(PlaySoundTest, UpdateValuesFromPrefsLoadsBothStoredSwitches) {
     store->writeInt("SFX", 0);
     store->writeInt("BackgroundSound", 0);
     p.UpdateValuesFromPrefs();
-    EXPECT_EQ(MyAudioSettings::soundEffects, 0);
-    EXPECT_EQ(MyAudioSettings::background, 0);
+    EXPECT_EQ(MyAudioSettings::soundEffects(), 0);
+    EXPECT_EQ(MyAudioSettings::background(), 0);
 }
 
 TEST_F(PlaySoundTest, EffectsPlayOnlyWhileSoundEffectsAreOn) {
@@ -121,7 +121,7 @@ TEST_F(PlaySoundTest, EffectsPlayOnlyWhileSoundEffectsAreOn) {
             SCOPED_TRACE(testing::Message() << (play == &PlaySound::PlayEffect ? "PlayEffect" : "PlayOneShot")
                                             << " effects " << c.soundEffects << " loop " << c.loop << " clip '"
                                             << c.clip << "' own '" << c.ownClip << "'");
-            MyAudioSettings::soundEffects = c.soundEffects;
+            MyAudioSettings::soundEffects() = c.soundEffects;
             AudioSource& s = source("Horn", c.ownClip, false);
             play(s, AssetRef{c.clip}, 0.6f, c.loop);
             EXPECT_EQ(oneShots(s), c.oneShots);
@@ -159,11 +159,11 @@ TEST_F(PlaySoundTest, NamedEffectsPlayTheirClipOnceAtTheServicesPosition) {
         EXPECT_TRUE(atPoint().empty()) << "no clip set";
 
         p.*c.clip = AssetRef{"splash"};
-        MyAudioSettings::soundEffects = 0;
+        MyAudioSettings::soundEffects() = 0;
         op->call(p, 0);
         EXPECT_TRUE(atPoint().empty()) << "effects off";
 
-        MyAudioSettings::soundEffects = 1;
+        MyAudioSettings::soundEffects() = 1;
         op->call(p, 0);
         ASSERT_EQ(atPoint().size(), 1u);
         EXPECT_EQ(atPoint()[0]->clip->name, "splash");

@@ -13,14 +13,12 @@ namespace {
 class RadarTest : public test::EngineTest {
 protected:
     RadarTest() {
-        MApRadar::radarobjects.clear();
         radar.transform().setPosition({100.0f, 50.0f, 0.0f});
         radar.addComponent<MApRadar>();
         dot.addComponent<Image>();
         bus.transform().setPosition({10.0f, 0.0f, 20.0f});
-        G_manager::car = bus;
+        G_manager::car() = bus;
     }
-    ~RadarTest() override { G_manager::car.reset(); }
 
     GameObject& marked(const char* name, glm::vec3 offsetFromBus) {
         GameObject& o = engine.createObject(name);
@@ -31,7 +29,7 @@ protected:
 
     // Where the dot of registry entry i sits, from the radar's centre.
     glm::vec3 drawnAt(size_t i) const {
-        return MApRadar::radarobjects.at(i).Icon->transform().position() - radar.transform().position();
+        return MApRadar::radarobjects().at(i).Icon->transform().position() - radar.transform().position();
     }
 
     GameObject& radar = engine.createObject("Radar");
@@ -59,12 +57,12 @@ TEST_F(RadarTest, DotsSitByDistanceAndBearingWithTheHeadingUp) {
         bus.transform().setRotation(Transform::fromEuler({0.0f, c.yaw, 0.0f}));
         GameObject& o = marked(c.what, c.offset);
         frames(1);
-        ASSERT_EQ(MApRadar::radarobjects.size(), 1u);
+        ASSERT_EQ(MApRadar::radarobjects().size(), 1u);
         glm::vec3 at = drawnAt(0);
         EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
         EXPECT_NEAR(at.y, c.expected.y, 1e-3f);
         EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
-        EXPECT_EQ(MApRadar::radarobjects[0].Icon->gameObject().parent(), &radar);
+        EXPECT_EQ(MApRadar::radarobjects()[0].Icon->gameObject().parent(), &radar);
         engine.destroy(o);
         frames(1);
     }
@@ -77,13 +75,13 @@ TEST_F(RadarTest, DestroyingAMarkedObjectRemovesExactlyItsEntriesAndDots) {
     frames(1);
     MApRadar::RegisterRadarObjects(b, *dot.getComponent<Image>());  // a second entry of its own
     frames(1);
-    ASSERT_EQ(MApRadar::radarobjects.size(), 4u);
-    Handle<Image> bDots[] = {MApRadar::radarobjects[1].Icon, MApRadar::radarobjects[3].Icon};
+    ASSERT_EQ(MApRadar::radarobjects().size(), 4u);
+    Handle<Image> bDots[] = {MApRadar::radarobjects()[1].Icon, MApRadar::radarobjects()[3].Icon};
     engine.destroy(b);
     frames(1);
-    ASSERT_EQ(MApRadar::radarobjects.size(), 2u);
-    EXPECT_EQ(MApRadar::radarobjects[0].Owner.get(), &a);
-    EXPECT_EQ(MApRadar::radarobjects[1].Owner.get(), &c);
+    ASSERT_EQ(MApRadar::radarobjects().size(), 2u);
+    EXPECT_EQ(MApRadar::radarobjects()[0].Owner.get(), &a);
+    EXPECT_EQ(MApRadar::radarobjects()[1].Owner.get(), &c);
     for (const Handle<Image>& d : bDots) EXPECT_FALSE(d) << "its dots are gone";
     EXPECT_EQ(radar.childCount(), 2u);
 }
@@ -93,12 +91,12 @@ TEST_F(RadarTest, AnEntryWhoseOwnerIsGoneIsDroppedWithItsDot) {
     GameObject& plain = engine.createObject("Plain");  // registered without a MakeRadarObject to unregister it
     MApRadar::RegisterRadarObjects(plain, *dot.getComponent<Image>());
     frames(1);
-    ASSERT_EQ(MApRadar::radarobjects.size(), 2u);
-    Handle<Image> orphan = MApRadar::radarobjects[0].Icon;
+    ASSERT_EQ(MApRadar::radarobjects().size(), 2u);
+    Handle<Image> orphan = MApRadar::radarobjects()[0].Icon;
     engine.destroy(plain);
     frames(2);
-    ASSERT_EQ(MApRadar::radarobjects.size(), 1u);
-    EXPECT_EQ(MApRadar::radarobjects[0].Owner->name(), "Kept");
+    ASSERT_EQ(MApRadar::radarobjects().size(), 1u);
+    EXPECT_EQ(MApRadar::radarobjects()[0].Owner->name(), "Kept");
     EXPECT_FALSE(orphan);
     EXPECT_NEAR(drawnAt(0).y, 10.0f, 1e-3f);
 }
@@ -108,7 +106,7 @@ TEST_F(RadarTest, FollowsTheLevelControllersBus) {
     frames(1);
     GameObject& other = engine.createObject("OtherBus");
     other.transform().setPosition(bus.transform().position() + glm::vec3(0, 0, -10));
-    G_manager::car = other;
+    G_manager::car() = other;
     frames(1);
     EXPECT_EQ(radar.getComponent<MApRadar>()->playerPos.get(), &other);
     EXPECT_NEAR(drawnAt(0).y, 20.0f, 1e-3f);

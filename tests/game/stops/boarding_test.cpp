@@ -42,7 +42,7 @@ protected:
         return *p.getComponent<Character_Animation>();
     }
     float distanceToBus() const {
-        return glm::length(passenger->transform().position() - G_manager::car->transform().position());
+        return glm::length(passenger->transform().position() - G_manager::car()->transform().position());
     }
     Animator& animator() const { return *passenger->getComponent<Animator>(); }
     SkinnedMeshRenderer& mesh() const { return *passenger->getComponentInChildren<SkinnedMeshRenderer>(); }
@@ -244,7 +244,7 @@ TEST_F(DropOffTest, AWokenPassengerDoesNotFadeAgainButStillRequestsTheNextStop) 
     seconds(2.1);
     ASSERT_TRUE(Character_Animation::Instance()->enabled());
     stopSequence->pointEnable = false;
-    G_manager::car->transform().translate({3.0f, 0.0f, 0.0f});
+    G_manager::car()->transform().translate({3.0f, 0.0f, 0.0f});
     g().isAnimation = true;
     while (g().isAnimation) frames(1);
     EXPECT_TRUE(stopSequence->pointEnable);

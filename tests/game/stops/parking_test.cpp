@@ -185,7 +185,7 @@ TEST_F(ParkingTest, TheFinalBayLogsCompleteAndCompletesTheLevel) {
     EXPECT_TRUE(g().isAnimation);
     EXPECT_TRUE(g().completionBegun());
     seconds(3.05);
-    EXPECT_EQ(completePanel->activeSelf(), G_manager::completionsThisRun() % 2 == 1);
+    EXPECT_TRUE(completePanel->activeSelf()) << "a run's first completion shows the complete panel";
     EXPECT_EQ(pref(PrefKeys::Cash), cash + 500);
 }
 

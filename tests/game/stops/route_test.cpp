@@ -117,7 +117,7 @@ TEST_F(RouteTest, TheBusServesThreeStopsInTurnAndTheLevelCompletesAndIsSaved) {
     EXPECT_TRUE(Log::contains("complete"));
     EXPECT_TRUE(g().completionBegun());
     ASSERT_TRUE(within(4.0, [&] { return pref(PrefKeys::Cash) == 500; })) << "the reward is paid";
-    EXPECT_EQ(completePanel->activeSelf(), G_manager::completionsThisRun() % 2 == 1);
+    EXPECT_TRUE(completePanel->activeSelf()) << "a run's first completion shows the complete panel";
     EXPECT_FALSE(failedPanel->activeSelf());
 
     // What the menu will read next time: a store opened afresh on the same folder.

@@ -50,8 +50,8 @@ TEST_F(Controls, TheyShowThePartsOfTheSteeringMode) {
         bool wheelShown, buttonsShown;
     };
     for (Case c : {Case{false, false, false, true}, Case{true, false, true, false}, Case{false, true, false, false}}) {
-        SteeringSettings::steeringWheel = c.wheel;
-        SteeringSettings::accelerometer = c.tilt;
+        SteeringSettings::steeringWheel() = c.wheel;
+        SteeringSettings::accelerometer() = c.tilt;
         frames(1);
         EXPECT_EQ(controls->steeringWheel->activeSelf(), c.wheelShown);
         EXPECT_EQ(controls->leftButton->activeSelf(), c.buttonsShown);
@@ -82,7 +82,7 @@ TEST_F(Controls, ThePedalsAndButtonsDriveThePlayersBus) {
 }
 
 TEST_F(Controls, TheWheelTurnsWithTheFingerAndSpringsBack) {
-    SteeringSettings::steeringWheel = true;
+    SteeringSettings::steeringWheel() = true;
     frames(1);
     hold(controls->steeringWheel, {0, 100});  // grabbed at the top
     frames(1);
@@ -107,7 +107,7 @@ TEST_F(Controls, TiltSteersWhenAccelerometerSteeringIsOn) {
     input.setAcceleration({-9.8f * 0.5f, 9.8f * 0.866f, 0});  // leaning 30 degrees right
     frames(20, 0.02f);
     EXPECT_NEAR(bus.steerAngle(), 0.0f, 1e-3f);
-    SteeringSettings::accelerometer = true;
+    SteeringSettings::accelerometer() = true;
     frames(50, 0.02f);
     EXPECT_GT(bus.steerAngle(), 30.0f);
 }

@@ -21,7 +21,6 @@ protected:
     VehicleTest()
         : world(engine.addSystem(std::make_unique<PhysicsWorld>(engine))),
           input(engine.addSystem(std::make_unique<InputSystem>(engine))) {
-        SteeringSettings::steeringWheel = SteeringSettings::accelerometer = false;
         GameObject& ground = engine.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<BoxCollider>().size = {4000, 1, 4000};
