@@ -5,6 +5,7 @@
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
 #include "game/level/level_components.h"
+#include "game/level/pref_keys.h"
 #include "game/menu/menumanager.h"
 #include "game/stops/stops_components.h"
 #include "game/types/component_types.h"
@@ -49,7 +50,14 @@ std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
         for (const LoadError& e : loaded.errors) errors << e.text() << "\n";
         return nullptr;
     }
-    return std::unique_ptr<Game>(new Game(config, std::move(*loaded.settings)));
+    std::unique_ptr<Game> game(new Game(config, std::move(*loaded.settings)));
+    if (game->store().folderInUse()) {
+        // Two runs on one folder would each overwrite the other's progress.
+        errors << "kerbside: " << game->store().notSaving() << "; close the other one first, or give this one "
+               << "another --data-dir\n";
+        return nullptr;
+    }
+    return game;
 }
 
 Game::Game(const Config& config, Settings settings) : config_(config), settings_(std::move(settings)) {
@@ -105,7 +113,8 @@ void Game::addSystems() {
     links.headless = config_.headless;
     engine_.addSystem(std::make_unique<LinkOpener>(links));
     std::filesystem::path data = config_.dataDir.empty() ? DataFolder::perUser() : config_.dataDir;
-    engine_.addSystem(std::make_unique<PreferenceStore>(data));
+    PreferenceStore& store = engine_.addSystem(std::make_unique<PreferenceStore>(data));
+    store.setValueRanges(game::PrefKeys::valueRanges());
 }
 
 }  // namespace kerb::app

@@ -7,6 +7,7 @@
 
 #include "app/headless_level_run.h"
 #include "game_session.h"
+#include "platform/store/preference_store.h"
 #include "program_run.h"
 
 namespace kerb::app {
@@ -23,6 +24,20 @@ Finished inProcess(const HeadlessLevelRun::Options& options, uint64_t seed = 1) 
     r.errors = errors.str();
     EXPECT_EQ(session.game->engine().errorCount(), 0) << "engine errors were logged";
     return r;
+}
+
+// Two runs on one data folder would overwrite each other's progress: the second one does not start.
+TEST(HeadlessLevelRunTest, ASecondRunOnTheSameDataFolderRefusesToStart) {
+    test::TempFolder data;
+    PreferenceStore running(data.path());
+    running.writeInt("Cash", 500);
+    Finished r = test::runProgram("--headless --level 1 --max-seconds 0.1 --data-dir " + data.path().string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.errors.find("another run of the game is using the folder " + data.path().string()), std::string::npos)
+        << r.errors;
+    EXPECT_EQ(r.out, "");
+    running.close();
+    EXPECT_EQ(PreferenceStore(data.path()).readInt("Cash"), 500);
 }
 
 TEST(HeadlessLevelRunTest, AnIdleBusRunsOutOfTime) {

@@ -54,6 +54,26 @@ TEST(ScriptedSessionTest, AFirstRunEndsBackInTheGarageWithTheRewardAndTheNextLev
     expectFirstRunSaved(session.game->store());
 }
 
+// The player is told in the menu when this run's progress cannot be saved, and only then.
+TEST(ScriptedSessionTest, TheMenuSaysWhenProgressWillNotBeSaved) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs content/'s menu scene";
+    for (bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "saving" : "not saving");
+        test::TempFolder data, elsewhere;
+        // A link in place of the save file is refused, whoever runs the game: the run plays on unsaved.
+        if (!saving)
+            std::filesystem::create_symlink(elsewhere.path() / "prefs.sqlite", data.path() / PreferenceStore::kFileName);
+        const std::filesystem::path script = elsewhere.path() / "notice.session";
+        std::ofstream(script) << "wait 0.2\nexpect " << (saving ? "inactive" : "active") << " Menumanager.saveNotice\n";
+        test::ProgramRun r = test::runProgram("--headless --script " + script.string() + " --data-dir " + data.path().string());
+        EXPECT_EQ(r.code, 0) << r.out << r.errors;
+        if (!saving) {
+            EXPECT_NE(r.errors.find("cannot save to " + (data.path() / PreferenceStore::kFileName).string()), std::string::npos) << r.errors;
+            EXPECT_NE(r.errors.find("progress will not be saved"), std::string::npos) << r.errors;
+        }
+    }
+}
+
 TEST(ScriptedSessionTest, PauseResumeRestartAndBackToTheMenu) {
     test::GameSession session;
     Outcome o = runScript(session, kScripts / "pause_restart.session");

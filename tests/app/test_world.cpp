@@ -479,6 +479,9 @@ void buildTestMenuScene(Engine& engine) {
     m.vehiclePricePlaceHolder = label(engine, "Price", garage, "0");
     m.cashPlaceHolder = label(engine, "Cash", garage, "0");
     m.claimsound = rewardSound;
+    GameObject& notice = panel(engine, "SaveNotice", ui, false);
+    m.saveNotice = notice;
+    m.saveNoticeText = label(engine, "Text", notice, "");
 }
 
 }  // namespace kerb::test

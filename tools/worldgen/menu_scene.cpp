@@ -302,6 +302,11 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.button(box, "Claim", kBottom, {-120, 60}, {220, 76}, "CLAIM", kGreen, op("claim_car"));
     ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "LATER", kGrey, op("Notnow"));
 
+    // ---- shown on every panel when this run's progress cannot be saved
+    GameObject& notice = ui.panel(canvas, "SaveNotice", kBottom, {0, 40}, {1200, 76}, {0.45f, 0.08f, 0.06f, 0.92f});
+    Text& noticeText = ui.label(notice, "Text", kCentre, {0, 0}, {1160, 70}, "", 20);
+    notice.setActive(false);
+
     GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});
     stretch(loading);
     ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "LOADING...", 44);
@@ -335,6 +340,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     m.claimsound = claimSound;
     m.BtnSound = click;
     m.controlModeMarks = modeMarks;
+    m.saveNotice = notice;
+    m.saveNoticeText = noticeText;
     roots.push_back(&manager);
     return roots;
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <array>
+#include <climits>
+#include <map>
 #include <string>
 #include <string_view>
+
+#include "platform/store/preference_store.h"
 
 namespace kerb::game {
 
@@ -43,6 +47,17 @@ inline constexpr std::array<std::string_view, kLevels> FirstCompletion = {
 
 // "Vehicle 1" .. "Vehicle 3": 1 once that bus is bought. Bus 0 has no key; it is always owned.
 inline std::string Vehicle(int bus) { return "Vehicle " + std::to_string(bus); }
+
+inline constexpr int kBuses = 4;
+
+// What the numeric keys may hold; the store reads anything else in a file as the nearest valid value.
+// (The sound keys are left as stored: every rule that reads them already treats any non-zero as off.)
+inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRanges() {
+    return {{std::string(Cash), {0, INT_MAX}},
+            {std::string(LockLevel), {0, kLevels}},
+            {std::string(LevelLoad), {0, kLevels}},
+            {std::string(SelectedVehicle), {0, kBuses - 1}}};
+}
 
 }  // namespace PrefKeys
 }  // namespace kerb::game

@@ -23,7 +23,7 @@
 namespace kerb::game {
 namespace {
 
-constexpr int kBuses = 4;
+using PrefKeys::kBuses;
 // Levels 2 to 12 each have a lock overlay; level 1 is always open.
 constexpr size_t kLockOverlays = 11;
 constexpr int kLevels = PrefKeys::kLevels;
@@ -110,6 +110,8 @@ void Menumanager::describe(Describe<Menumanager>& d) {
         .field("BtnSound", &Menumanager::BtnSound)
         .field("bundleID", &Menumanager::bundleID)
         .field("controlModeMarks", &Menumanager::controlModeMarks)
+        .field("saveNotice", &Menumanager::saveNotice)
+        .field("saveNoticeText", &Menumanager::saveNoticeText)
         .op("fornextbutton", &Menumanager::fornextbutton)
         .op("formenubutton", &Menumanager::formenubutton)
         .op("updateVehicleStats", &Menumanager::updateVehicleStats)
@@ -168,6 +170,8 @@ void Menumanager::describe(Describe<Menumanager>& d) {
             required(bool(m.cashPlaceHolder), "cashPlaceHolder");
             required(bool(m.claimsound), "claimsound");
             required(bool(m.BtnSound), "BtnSound");
+            required(bool(m.saveNotice), "saveNotice");
+            required(bool(m.saveNoticeText), "saveNoticeText");
             auto list = [&](const std::vector<Handle<GameObject>>& l, const char* field, size_t least, bool exact) {
                 if (exact ? l.size() != least : l.size() < least)
                     report.violation(std::string(field) + " needs " + (exact ? "" : "at least ") + std::to_string(least) +
@@ -201,6 +205,10 @@ void Menumanager::start() {
     isnext = true;
     ismenu = true;
     PreferenceStore& store = preferences(engine());
+    // The player must know before playing that what they earn now will be lost.
+    const bool saving = store.notSaving().empty();
+    if (!saving) saveNoticeText->text = "PROGRESS WILL NOT BE SAVED THIS RUN. " + store.notSaving();
+    setActive(saveNotice, !saving);
     if (store.readInt(PrefKeys::claimcar) == 1) {
         setActive(Claim_panel, false);
         setActive(mainmenu, true);

@@ -73,6 +73,9 @@ public:
     // Marks on the settings panel's control-mode choices, shown on the chosen one: buttons, tilt,
     // steering wheel (control mode 1, 2, 3). May be empty.
     std::vector<Handle<GameObject>> controlModeMarks;
+    // Shown, with the reason in its text, when this run's progress cannot be saved.
+    Handle<GameObject> saveNotice;
+    Handle<Text> saveNoticeText;
 
     void start() override;
     void update() override;

@@ -1,15 +1,23 @@
 #pragma once
+#include <chrono>
+#include <climits>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/core/engine_system.h"
+#include "platform/store/journal_owner.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kerb {
+
+class FolderLock;
 
 // The player's saved progress and settings: 32-bit integers under text keys, in the SQLite file
 // prefs.sqlite of the data folder, readable and writable by its owner only. A key never written reads 0.
@@ -21,21 +29,38 @@ namespace kerb {
 // the next open replays the log. A commit does not wait for the disk (that costs milliseconds per write),
 // so a power cut or a crash of the whole system could still lose recent writes. flush() closes that gap:
 // it syncs the log to the disk, copies it into the database file and syncs that too. close() does the same.
+//
+// One run of the game at a time owns a data folder (a second would overwrite the first one's progress
+// with its own). Each database carries an identity in its header, and a log left beside it by another
+// database is moved aside instead of being replayed into it (see JournalOwner).
 class PreferenceStore : public EngineSystem {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
+    // How long a write waits for another program that holds the file for a moment (a backup, the sqlite3
+    // shell) before it counts as failed.
+    static constexpr std::chrono::milliseconds kBusyTimeout{2000};
 
-    // Opens or creates the store in `folder`, creating the folder if missing. A corrupt or unreadable
-    // file is reported with its path, moved aside as prefs.sqlite.corrupt-<UTC time> together with its
-    // -wal, -shm and -journal files (never deleted), and a fresh store takes its place. When the folder
-    // cannot be used at all (or is empty: no data folder), that is logged and the store keeps its values
-    // in memory for this run, so the game still runs; persistent() then reads false.
-    explicit PreferenceStore(const std::filesystem::path& folder);
+    // The values a key may hold; a stored value outside is read as the nearest end.
+    struct ValueRange {
+        int least = INT_MIN;
+        int most = INT_MAX;
+    };
+
+    // Opens or creates the store in `folder`, creating the folder if missing. A file that SQLite reports
+    // as damaged is reported with its path, moved aside as prefs.sqlite.corrupt-<UTC time> together with
+    // its -wal, -shm and -journal files (never deleted), and a fresh store takes its place. A file that is
+    // sound but cannot be written (read-only, another user's, a full disk, locked, a symbolic link) is
+    // left as it is: its values are copied into memory when they can be read, and the run plays on
+    // without saving. The same happens when the folder cannot be used at all (or is empty: no data
+    // folder). Either way the reason is logged and kept in notSaving().
+    explicit PreferenceStore(const std::filesystem::path& folder, std::chrono::milliseconds busyTimeout = kBusyTimeout);
     ~PreferenceStore() override;
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     int readInt(std::string_view key) const;
+    // A write that cannot be saved (after waiting for a lock and trying again) is logged, kept in memory
+    // for the rest of the run with every other value, and from then on notSaving() says why.
     void writeInt(std::string_view key, int value);
     bool hasKey(std::string_view key) const;
     void flush();
@@ -43,32 +68,59 @@ public:
     // error: it then reads as empty and drops writes.
     void close();
 
+    // Stored values are outside input: reads of these keys are clamped into their ranges, with one log
+    // line per key the first time a value is out of range. Keys without a range read as 32-bit integers
+    // (a wider stored value saturates).
+    void setValueRanges(std::map<std::string, ValueRange, std::less<>> ranges);
+
     // The store's file; when persistent() is false, the file that could not be used (empty without a folder).
     const std::filesystem::path& path() const { return path_; }
     bool persistent() const { return persistent_; }
     bool isOpen() const { return db_ != nullptr; }
+    // Why this run's progress is not being saved, for the player (the file and what is wrong with it);
+    // empty while it is saved.
+    const std::string& notSaving() const { return notSaving_; }
+    // Another run of the game holds the data folder; this one must not go on with the same folder.
+    bool folderInUse() const { return folderInUse_; }
 
 private:
-    // The outcome of one attempt at opening: an SQLite result code and, when it failed, why.
+    // The outcome of one attempt at opening or writing: an SQLite result code and, when it failed, why.
     struct Attempt {
         int code;
         std::string why;
         bool ok() const;
-        // Another process holds the file for a moment: it is not damaged, so it must not be moved aside.
-        bool transient() const;
+        // SQLite found the file damaged (or no database of ours): the one case for moving it aside.
+        bool damaged() const;
+        // Another connection holds the file for a moment.
+        bool busy() const;
     };
     bool openPersistent(const std::filesystem::path& folder);
     Attempt openFile();
     Attempt setUp();
-    bool unusable(const std::string& why) const;
-    std::filesystem::path moveAside(std::error_code& error) const;
+    Attempt stampIdentity();
+    Attempt write(std::string_view key, int value);
+    bool notSaved(const std::string& why, bool keepValues);
+    bool intoMemory(bool keepValues);
+    std::filesystem::path moveAside(const std::filesystem::path& from, const std::string& label, std::error_code& error) const;
     std::optional<int> lookUp(std::string_view key) const;
+    void finalize();
 
     std::filesystem::path path_;
+    std::chrono::milliseconds busyTimeout_;
+    std::unique_ptr<FolderLock> lock_;
     bool persistent_ = false;
+    bool folderInUse_ = false;
+    std::string notSaving_;
+    JournalOwner::Identity identity_;
+    std::map<std::string, ValueRange, std::less<>> ranges_;
+    mutable std::set<std::string, std::less<>> reportedOutOfRange_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* read_ = nullptr;
     sqlite3_stmt* write_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* stamp_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
 };
 
 }  // namespace kerb

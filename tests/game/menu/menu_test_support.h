@@ -95,6 +95,8 @@ protected:
         reward.setActive(false);
         source("RewardSoundSource", "reward", true, &reward);
         m.claimsound = reward;
+        m.saveNotice = panel("SaveNotice", false, nullptr);
+        m.saveNoticeText = engine.createObject("Text", m.saveNotice.get()).addComponent<Text>();
         return m;
     }
 

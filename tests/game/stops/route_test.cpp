@@ -120,7 +120,9 @@ TEST_F(RouteTest, TheBusServesThreeStopsInTurnAndTheLevelCompletesAndIsSaved) {
     EXPECT_TRUE(completePanel->activeSelf()) << "a run's first completion shows the complete panel";
     EXPECT_FALSE(failedPanel->activeSelf());
 
-    // What the menu will read next time: a store opened afresh on the same folder.
+    // What the menu will read next time: a store opened afresh on the same folder (once this run has let
+    // go of it, as one run of the game at a time owns a data folder).
+    store->close();
     PreferenceStore reopened(folder.path());
     EXPECT_TRUE(reopened.persistent());
     EXPECT_EQ(reopened.readInt("Cash"), 500);
