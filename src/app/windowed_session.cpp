@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "app/autopilot.h"
 #include "app/game.h"
 #include "app/player_input.h"
 #include "game/menu/sound_setting.h"
@@ -69,6 +71,8 @@ int WindowedSession::run(Game& game, const Options& options) {
     } else {
         engine.loadScene(0);
     }
+    std::unique_ptr<Autopilot> autopilot;
+    if (options.autopilot && options.level > 0) autopilot = std::make_unique<Autopilot>(engine);
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     int framesLeft = options.frames;
@@ -82,6 +86,7 @@ int WindowedSession::run(Game& game, const Options& options) {
         }
         if (!options.screenshotFile.empty()) step = 1.0f / 60.0f;  // the same picture on every machine
         engine.frame(step);
+        if (autopilot) autopilot->drive();
         PlayerInput::answerEscape(engine, input);
         if (!options.screenshotFile.empty() && --framesLeft <= 0) {
             std::string error;

@@ -263,8 +263,7 @@ void G_manager::update() {
         isTimeFinish = false;
     }
     if (isComplete && isCompleteOnce) {
-        Levelcomplete();
-        Log::line("LevelComplete");
+        if (Levelcomplete()) Log::line("LevelComplete");
         isCompleteOnce = false;
     }
     if (isLevelFailed && isPlaying) LevelFailed();
@@ -373,12 +372,13 @@ void G_manager::AdLink4() { openPromoPage(2); }
 
 // ---------------------------------------------------------------- completion
 
-void G_manager::Levelcomplete() {
-    if (islevel_failed) return;
+bool G_manager::Levelcomplete() {
+    if (islevel_failed) return false;
     isCompleting = true;
     setChaseCameraEnabled(false);
     startRoutine(stopcar());
     invoke(&G_manager::levelcompleted, 3.0f);
+    return true;
 }
 
 Routine G_manager::stopcar() {
@@ -401,6 +401,7 @@ void G_manager::levelcompleted() {
     levelCompleteSound->setActive(true);
     levelcomplete_panel->setActive(true);
     gamePlay->setActive(false);
+    controlSelection->setActive(false);  // a choice not made is moot once the level is over
     int& levelCount = GameSession::current().levelCount;
     ++levelCount;
     if (levelCount % 2 == 0 && store.readInt(PrefKeys::ratenow) != 1) {
@@ -452,6 +453,7 @@ void G_manager::destroyvehicle() {
     levelfailed_panel->setActive(true);
     freezeBus();
     gamePlay->setActive(false);
+    controlSelection->setActive(false);
     invoke(&G_manager::StopSound, 3.0f);
 }
 

@@ -103,7 +103,8 @@ public:
     void AdLink4();
 
     // Results.
-    void Levelcomplete();
+    // Whether the completion sequence runs: a level whose failure sequence has started refuses it.
+    bool Levelcomplete();
     void levelcompleted();
     void L_unlock();
     void LevelFailed();

@@ -2,6 +2,7 @@
 
 #include "game/level/g_manager.h"
 #include "game/level/scene_lookup.h"
+#include "game/stops/idle_character.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
@@ -103,12 +104,14 @@ void Car_Parking::serveStop() {
     engine().instantiate(*level.charactors.at(size_t(k)), door.transform().position(), door.transform().rotation());
     level.isAnimation = true;
 
-    engine().destroy(required(engine().findWithTag("ParkingObj"), kBay));
+    GameObject& served = required(engine().findWithTag("ParkingObj"), kBay);
+    // The figure who waited at this stop is the passenger now boarding: it leaves the stop with the bay.
+    if (GameObject* point = served.parent())
+        for (Idle_character* waiting : point->getComponentsInChildren<Idle_character>()) waiting->gameObject().setActive(false);
+    engine().destroy(served);
     oneTime = true;
-    if (gameObject().compareTag("final")) {
-        Log::line("complete");
-        level.Levelcomplete();
-    }
+    // A level that has already failed refuses the completion, and says nothing of one.
+    if (gameObject().compareTag("final") && level.Levelcomplete()) Log::line("complete");
 }
 
 }  // namespace kerb::game

@@ -313,6 +313,24 @@ TEST_F(GameplayTest, CompletionTimelineFreezeAtPointSixRewardAtThree) {
     EXPECT_EQ(countLogged("LevelComplete"), 1);
 }
 
+// The in-level control choice is offered with the play; once a result panel is up it is gone, chosen or not.
+TEST_F(GameplayTest, TheControlChoiceGivesWayToEitherResultPanel) {
+    for (bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "completed" : "failed");
+        buildAndPlay();
+        ASSERT_TRUE(controlSelection->activeSelf());
+        if (complete)
+            g().Levelcomplete();
+        else
+            g().isLevelFailed = true;
+        seconds(3.1);
+        EXPECT_TRUE(complete ? completePanel->activeSelf() || rateUsPanel->activeSelf() : failedPanel->activeSelf());
+        EXPECT_FALSE(controlSelection->activeSelf());
+        for (const auto& root : engine.roots()) engine.destroy(*root);
+        frames(1);
+    }
+}
+
 TEST_F(GameplayTest, EverySecondCompletionOfARunSwapsToTheRateUsPanelHalfASecondLater) {
     buildAndPlay();
     // The first completion of the run is an odd one: the complete panel stays.

@@ -2,6 +2,8 @@
 
 #include "game/level/gameplay_scene.h"
 #include "game/stops/car_parking.h"
+#include "game/stops/idle_character.h"
+#include "platform/render/animator.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 
@@ -187,6 +189,63 @@ TEST_F(ParkingTest, TheFinalBayLogsCompleteAndCompletesTheLevel) {
     seconds(3.05);
     EXPECT_TRUE(completePanel->activeSelf()) << "a run's first completion shows the complete panel";
     EXPECT_EQ(pref(PrefKeys::Cash), cash + 500);
+}
+
+// A level that has failed refuses the completion of its final bay, and the log says nothing of one.
+TEST_F(ParkingTest, AFailedLevelsFinalBayLogsNoCompletion) {
+    bay->child(0).setTag("final");
+    g().isLevelFailed = true;
+    frames(1, kStep);
+    probe("ParkingCollider", kInCube1);
+    probe("ParkingCollider", kInCube2);
+    frames(1, kStep);
+    gauge->setFillAmount(1.0f);
+    frames(1, kStep);
+    EXPECT_EQ(passengers(), 1) << "the stop is still served";
+    EXPECT_FALSE(Log::contains("complete"));
+    EXPECT_FALSE(g().completionBegun());
+    g().isComplete = true;  // the finish point's signal, too late
+    frames(1, kStep);
+    EXPECT_FALSE(Log::contains("LevelComplete"));
+}
+
+// The figure who waited at the stop is the passenger who boards: it does not stay behind at the stop.
+TEST_F(ParkingTest, ServingAStopTakesItsWaitingFigureAway) {
+    engine.destroy(*bay);
+    frames(1, kStep);
+    Handle<GameObject> waiting, other;
+    {
+        Engine::Batch batch(engine);
+        GameObject& point = engine.createObject("Stop1");
+        GameObject& b = engine.createObject("Bay", &point);
+        b.setTag("ParkingObj");
+        b.transform().setPosition({20.0f, 0.0f, 0.0f});
+        for (const char* name : {"Cube1", "Cube2"}) {
+            GameObject& s = engine.createObject(name, &b);
+            s.transform().setLocalPosition({0.0f, 1.0f, name[4] == '1' ? 2.0f : -2.0f});
+            BoxCollider& box = s.addComponent<BoxCollider>();
+            box.isTrigger = true;
+            box.size = {2.0f, 2.0f, 2.0f};
+            s.addComponent<Car_Parking>();
+        }
+        auto figure = [&](const char* name, GameObject* parent) {
+            GameObject& f = engine.createObject(name, parent);
+            Animator& a = f.addComponent<Animator>();
+            a.floatParameters = {"speed"};
+            test::setField(f.addComponent<Idle_character>(), "Idle_Animation", Handle<Animator>(a));
+            return Handle<GameObject>(f);
+        };
+        waiting = figure("Waiting", &point);
+        other = figure("Elsewhere", nullptr);
+    }
+    probe("ParkingCollider", kInCube1);
+    probe("ParkingCollider", kInCube2);
+    frames(1, kStep);
+    gauge->setFillAmount(1.0f);
+    frames(1, kStep);
+    EXPECT_EQ(passengers(), 1);
+    EXPECT_FALSE(waiting->activeSelf());
+    EXPECT_TRUE(other->activeSelf()) << "figures of other stops stay";
 }
 
 TEST_F(ParkingTest, ContractNamesTheBayLayout) {
