@@ -129,7 +129,8 @@ void BM_RenderCityFrame(benchmark::State& state) {
     }
     {
         Engine engine;
-        RenderOptions ro;  // the city's materials are known by name and need no files
+        RenderOptions ro;  // the city's materials are known by name and need no files; the labels' font does
+        ro.contentDir = KERB_SOURCE_DIR "/content";
         ro.shadows = state.range(1) != 0;
         auto& render = engine.addSystem(std::make_unique<RenderSystem>(engine, *opened.window, ro));
         CityScene city(engine);

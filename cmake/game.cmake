@@ -24,7 +24,15 @@ list(FILTER app_srcs EXCLUDE REGEX "/main\\.cpp$")
 add_library(kerb_app STATIC ${app_srcs})
 target_include_directories(kerb_app PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(kerb_app PUBLIC kerb_game)
-target_compile_definitions(kerb_app PRIVATE KERB_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+# The program finds its content at run time (see src/app/content_folder.h): installed, the content is
+# this path away from the program's folder; in a build folder, content/ links to the source tree's.
+file(RELATIVE_PATH kerb_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/kerbside)
+if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
+  file(RELATIVE_PATH kerb_content_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/content)
+  file(CREATE_LINK ${kerb_content_from_build} ${CMAKE_BINARY_DIR}/content SYMBOLIC)
+endif()
+target_compile_definitions(kerb_app PRIVATE KERB_DATA_FROM_BIN="${kerb_data_from_bin}"
+                                            KERB_VERSION="${PROJECT_VERSION}")
 find_package(CLI11 CONFIG QUIET)
 add_executable(kerbside ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(kerbside PRIVATE kerb_app)

@@ -3,17 +3,20 @@ kerb_module(kerb_core src/platform/core DEPS)
 kerb_module(kerb_store src/platform/store DEPS kerb_core SQLite::SQLite3 SDL2::SDL2)
 
 # Test support: a GoogleTest main that fails a test when an engine error was logged.
-kerb_module(kerb_testsupport tests/support DEPS kerb_core GTest::gtest)
-target_include_directories(kerb_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+if(KERB_WITH_TESTS)
+  kerb_module(kerb_testsupport tests/support DEPS kerb_core GTest::gtest)
+  target_include_directories(kerb_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+endif()
 
 kerb_tests(test_core tests/platform/core DEPS kerb_core)
 kerb_tests(test_store tests/platform/store DEPS kerb_store)
 
 
 file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
-if(bench_srcs)
+if(bench_srcs AND KERB_WITH_TESTS)
   add_executable(kerb_bench ${bench_srcs})
   target_link_libraries(kerb_bench PRIVATE kerb_core kerb_store kerb_content benchmark::benchmark_main)
+  target_compile_definitions(kerb_bench PRIVATE KERB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
 # Opening addresses (browser, store, mail) without a shell; device and system names; URL escaping.

@@ -19,3 +19,13 @@ add_custom_target(regenerate_content
 
 kerb_tests(test_content_world tests/content DEPS kerb_game kerb_worldgen)
 endif()
+
+# The desktop icons (PNG and SVG), drawn by the code that draws the window's icon.
+add_executable(make_icons ${CMAKE_SOURCE_DIR}/tools/icons/main.cpp)
+target_link_libraries(make_icons PRIVATE kerb_render)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/kerbside.png ${CMAKE_BINARY_DIR}/icons/kerbside.svg
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+                   COMMAND make_icons ${CMAKE_BINARY_DIR}/icons
+                   DEPENDS make_icons
+                   COMMENT "Drawing the desktop icons")
+add_custom_target(desktop_icons ALL DEPENDS ${CMAKE_BINARY_DIR}/icons/kerbside.png ${CMAKE_BINARY_DIR}/icons/kerbside.svg)

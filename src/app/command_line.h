@@ -14,7 +14,7 @@ struct Options {
     bool autopilot = false;
     uint64_t seed = 1;
     std::string dataDir;      // empty: the per-user data folder
-    std::string contentDir;   // empty: the content/ folder next to the program's sources
+    std::string contentDir;   // empty: looked for (ContentFolder)
     std::string scriptFile;
     std::string screenshotFile;
     int frames = 60;

@@ -39,8 +39,6 @@ AdNetworkConfig standIn(const Settings::Ads& ads, const Settings::AdStandIn& net
 
 }  // namespace
 
-std::filesystem::path Game::defaultContentDir() { return KERB_CONTENT_DIR; }
-
 void Game::registerComponentTypes() { game::registerComponentTypes(TypeRegistry::global()); }
 
 std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {

@@ -36,8 +36,6 @@ public:
     // Keeps the window open for as long as the engine lives: the renderer's resources live in its context.
     Window& adoptWindow(std::unique_ptr<Window> window);
 
-    // The content folder that ships with the game.
-    static std::filesystem::path defaultContentDir();
     // Registers every component type that scene files may name (safe to call more than once).
     static void registerComponentTypes();
 

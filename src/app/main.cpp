@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/content_folder.h"
 #include "app/game.h"
 #include "app/headless_level_run.h"
 #include "app/scripted_session.h"
@@ -13,8 +14,12 @@ int main(int argc, char** argv) {
     kerb::app::ParseResult parsed = kerb::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
-    std::filesystem::path content =
-        o.contentDir.empty() ? kerb::app::Game::defaultContentDir() : std::filesystem::path(o.contentDir);
+    kerb::app::ContentFolder::Found found = kerb::app::ContentFolder::find(o.contentDir);
+    if (found.path.empty()) {
+        std::cerr << "kerbside: " << found.error << "\n";
+        return 2;
+    }
+    const std::filesystem::path& content = found.path;
 
     if (o.mode == Options::Mode::CheckContent) {
         kerb::app::Game::registerComponentTypes();

@@ -22,7 +22,7 @@ public:
     explicit GameSession(uint64_t seed = 1, World world = World::Content) {
         bool real = world == World::Content && realContent();
         Log::clear();
-        app::Game::Config config{app::Game::defaultContentDir(), data.path(), true, seed};
+        app::Game::Config config{KERB_SOURCE_DIR "/content", data.path(), true, seed};
         std::ostringstream errors;
         game = app::Game::create(config, errors);
         EXPECT_TRUE(game) << errors.str();
@@ -35,12 +35,12 @@ public:
     // Whether content/ has both scenes and they load (checked once; the check leaves its lines in the log).
     static bool realContent() {
         static const bool loads = [] {
-            std::filesystem::path scenes = app::Game::defaultContentDir() / "scenes";
+            std::filesystem::path scenes = std::filesystem::path(KERB_SOURCE_DIR) / "content" / "scenes";
             if (!std::filesystem::exists(scenes / "gameplay.json") || !std::filesystem::exists(scenes / "menu.json"))
                 return false;
             TempFolder scratch;
             std::ostringstream errors;
-            auto probe = app::Game::create({app::Game::defaultContentDir(), scratch.path(), true, 1}, errors);
+            auto probe = app::Game::create({KERB_SOURCE_DIR "/content", scratch.path(), true, 1}, errors);
             if (!probe) return false;
             Engine& engine = probe->engine();
             for (int scene : {0, 1}) {

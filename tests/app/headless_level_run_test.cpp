@@ -94,7 +94,8 @@ TEST(HeadlessLevelRunTest, AMaximumOfSimulatedTimeEndsTheRunUnfinished) {
 
 TEST(HeadlessLevelRunTest, TheProgramSaysSoWhenTheGameplaySceneDoesNotStart) {
     test::TempFolder content, data;
-    std::filesystem::copy_file(Game::defaultContentDir() / "settings.json", content.path() / "settings.json");
+    std::filesystem::copy_file(std::filesystem::path(KERB_SOURCE_DIR) / "content" / "settings.json",
+                               content.path() / "settings.json");
     Finished r = test::runProgram("--headless --level 1 --autopilot --content " + content.path().string() + " --data-dir " +
                     data.path().string());
     EXPECT_EQ(r.code, 2) << r.out << r.errors;

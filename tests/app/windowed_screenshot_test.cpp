@@ -28,7 +28,7 @@ TEST_P(WindowedScreenshot, TheSceneIsDrawn) {
     const Shot& shot = GetParam();
     TempFolder data;
     std::ostringstream errors;
-    auto game = app::Game::create({app::Game::defaultContentDir(), data.path(), true, 1}, errors);
+    auto game = app::Game::create({KERB_SOURCE_DIR "/content", data.path(), true, 1}, errors);
     ASSERT_TRUE(game) << errors.str();
     std::string file = (data.path() / "shot.png").string();
     ASSERT_EQ(app::WindowedSession::run(*game, {shot.gles, file, 20, shot.level, 0}), 0);

@@ -31,7 +31,7 @@ RenderSystem::RenderSystem(Engine& engine, Window& window, RenderOptions options
       scene_(materials_),
       world_(window.shaderHeader(), options_.shadows),
       batch_(window.shaderHeader()),
-      font_(loadFont(options_.fontFile)),
+      font_(loadFont((std::filesystem::path(options_.contentDir) / options_.fontFile).string())),
       textures_(options_.contentDir),
       interface_(batch_, font_.get(), textures_),
       adRenderer_(batch_, font_.get()) {

@@ -26,8 +26,8 @@ class UiPointerInput;
 class Window;
 
 struct RenderOptions {
-    std::string contentDir = "content";  // materials/ and textures/
-    std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string contentDir = "content";  // materials/, textures/ and fonts/
+    std::string fontFile = "fonts/DejaVuSans.ttf";  // in the content folder: a phone has no system fonts
     std::string screenshotDir = ".";     // where F12 saves
     bool shadows = true;
     int renderTargetSize = 320;          // the minimap's picture, square

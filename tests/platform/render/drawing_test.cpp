@@ -459,5 +459,18 @@ TEST(WindowIcon, IsABusOnAnOpaqueTile) {
     EXPECT_LT(body[2], 80) << "yellow";
 }
 
+// The desktop's SVG icon is the same drawing: its colours are the picture's.
+TEST(WindowIcon, TheSvgDrawsTheSameBus) {
+    Picture icon = makeWindowIcon(256);
+    std::string svg = windowIconSvg();
+    for (auto [x, y] : {std::pair{128, 144}, std::pair{20, 128}, std::pair{72, 176}}) {
+        const std::uint8_t* p = icon.pixel(x, y);
+        char fill[16];
+        std::snprintf(fill, sizeof fill, "#%02x%02x%02x", p[0], p[1], p[2]);
+        EXPECT_NE(svg.find(fill), std::string::npos) << fill << " at " << x << ", " << y << " in\n" << svg;
+    }
+    EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+}
+
 }  // namespace
 }  // namespace kerb::test

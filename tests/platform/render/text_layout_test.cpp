@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/render/font_atlas.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/text.h"
@@ -9,7 +7,7 @@
 namespace kerb::test {
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFont = KERB_SOURCE_DIR "/content/fonts/DejaVuSans.ttf";
 
 TEST(Utf8, DecodesCharactersAndReplacesMalformedBytes) {
     struct Case {
@@ -32,7 +30,6 @@ TEST(Utf8, DecodesCharactersAndReplacesMalformedBytes) {
 class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed (fonts-dejavu-core)";
         std::string error;
         font = FontAtlas::load(kFont, &error);
         ASSERT_TRUE(font) << error;
