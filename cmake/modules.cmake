@@ -81,3 +81,6 @@ endif()
 if(TARGET kerb_bench)
   target_link_libraries(kerb_bench PRIVATE kerb_nav kerb_game)
 endif()
+# The vehicle test track: every bus through the same runs, printed as a table (build/kerb_vehicle_track).
+add_executable(kerb_vehicle_track ${CMAKE_SOURCE_DIR}/bench/track/vehicle_track_main.cpp)
+target_link_libraries(kerb_vehicle_track PRIVATE kerb_vehicle)

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_entries.h"
 #include "platform/physics/wheel_solver.h"
 
@@ -636,7 +637,7 @@ void PhysicsWorld::stepWheels(float step) {
             contacts.push_back(c);
         }
         if (simulated)
-            WheelSolver::solve(*b.body, contacts, up, rb.useGravity ? gravity_ : glm::vec3(0.0f), step);
+            WheelSolver::solve(*b.body, contacts, rb.useGravity ? gravity_ : glm::vec3(0.0f), step);
 
         // Grounded wheels roll with the ground; wheels in the air spin up under the motor and down
         // under the brake.
@@ -678,7 +679,7 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
     if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return std::nullopt;
     glm::vec3 end = origin + direction / length * maxDistance;
     RayCallback callback(layerMask, ignore);
-    world_->rayTest(toBt(origin), toBt(end), callback);
+    ExactRay::test(*world_, toBt(origin), toBt(end), callback);
     if (!callback.hit) return std::nullopt;
     Contact c;
     c.collider = callback.hit;

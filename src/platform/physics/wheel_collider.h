@@ -22,8 +22,9 @@ struct WheelHit {
 // A wheel of a vehicle: a suspension ray with a tyre, on a child object of the vehicle's Rigidbody.
 // The suspension hangs from the object's position (+ `center`) down the body's up axis: the wheel
 // centre sits at most `suspensionDistance` below it and the ray reaches `radius` further. At every
-// physics step the wheel pushes its body with the suspension force and its tyre's grip, driven by
-// `motorTorque`, held back by `brakeTorque` and turned by `steerAngle`, all set by a controller.
+// physics step the wheel pushes its body with the suspension force (along the ground's normal) and its
+// tyre's grip, driven by `motorTorque`, held back by `brakeTorque` and turned by `steerAngle`, all set by
+// a controller.
 //
 // Units: metres, kilograms, newtons (per metre, per metre per second), newton-metres, degrees.
 // A positive motor torque drives forward (+Z of the body); a positive steer angle turns right.

@@ -27,18 +27,18 @@ float along(const btRigidBody& body, const btVector3& arm, const btVector3& axis
 
 }  // namespace
 
-void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 up, glm::vec3 gravity,
-                        float step) {
-    const btVector3 btUp = toBt(up);
+void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity, float step) {
     const btVector3 centre = body.getCenterOfMassPosition();
     std::vector<Row> rows;
     rows.reserve(wheels.size());
     for (const WheelContact& w : wheels) {
         Row r;
         r.arm = toBt(w.point) - centre;
-        body.applyImpulse(btUp * (w.load * step), r.arm);
-
+        // The ground pushes back along its normal. Along the body's up axis instead, a body that leans
+        // or pitches would be pushed along the road by its own springs, past any speed limit.
         btVector3 n = toBt(w.normal);
+        body.applyImpulse(n * (w.load * step), r.arm);
+
         btVector3 f = toBt(w.forward);
         f -= n * n.dot(f);
         if (f.length2() < 1e-8f) continue;  // standing on a wall

@@ -30,8 +30,7 @@ class WheelSolver {
 public:
     static constexpr int kIterations = 8;
 
-    static void solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 up, glm::vec3 gravity,
-                      float step);
+    static void solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity, float step);
 };
 
 }  // namespace kerb

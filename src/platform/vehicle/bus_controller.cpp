@@ -84,8 +84,11 @@ void BusController::applyPreset(int bus) {
     maxSteerAngle = p.maxSteerAngle;
     highSpeedSteerAngle = p.highSpeedSteerAngle;
     steerFadeSpeed = p.steerFadeSpeed;
+    steerRate = p.steerRate;
+    antiRoll = p.antiRoll;
     brakeTorque = p.brakeTorque;
     if (Rigidbody* rb = body()) rb->mass = p.mass;
+    for (const auto* axle : {&frontWheels, &rearWheels}) each(*axle, [&](WheelCollider& w) { w.sidewaysFriction = p.tyreGrip; });
 }
 
 VehicleInput& BusController::input() {

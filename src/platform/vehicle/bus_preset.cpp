@@ -6,10 +6,26 @@ namespace kerb {
 
 BusPreset BusPreset::forBus(int bus) {
     static constexpr BusPreset kPresets[kBuses] = {
-        {70.0f, 1400.0f, 5.4f, 36.0f, 6.0f, 60.0f, 9000.0f, 12000.0f},
-        {80.0f, 1300.0f, 5.0f, 37.0f, 6.0f, 65.0f, 9500.0f, 11800.0f},
-        {92.0f, 1400.0f, 4.5f, 37.0f, 5.5f, 70.0f, 10000.0f, 11500.0f},
-        {105.0f, 1700.0f, 4.0f, 38.0f, 5.0f, 75.0f, 10500.0f, 11200.0f},
+        {.speedRating = 0.5f, .handlingRating = 0.6f, .accelerationRating = 0.4f,
+         .topSpeed = 70.0f, .peakTorque = 800.0f, .finalDrive = 5.4f,
+         .maxSteerAngle = 37.0f, .highSpeedSteerAngle = 6.0f, .steerFadeSpeed = 50.0f, .steerRate = 60.0f,
+         .antiRoll = 45000.0f, .tyreGrip = 0.75f,
+         .brakeTorque = 9000.0f, .mass = 12000.0f},
+        {.speedRating = 0.65f, .handlingRating = 0.55f, .accelerationRating = 0.7f,
+         .topSpeed = 80.0f, .peakTorque = 1000.0f, .finalDrive = 5.0f,
+         .maxSteerAngle = 35.0f, .highSpeedSteerAngle = 6.0f, .steerFadeSpeed = 50.0f, .steerRate = 50.0f,
+         .antiRoll = 40000.0f, .tyreGrip = 0.7f,
+         .brakeTorque = 9000.0f, .mass = 12000.0f},
+        {.speedRating = 0.75f, .handlingRating = 0.8f, .accelerationRating = 0.75f,
+         .topSpeed = 92.0f, .peakTorque = 1150.0f, .finalDrive = 4.5f,
+         .maxSteerAngle = 41.0f, .highSpeedSteerAngle = 5.5f, .steerFadeSpeed = 50.0f, .steerRate = 90.0f,
+         .antiRoll = 60000.0f, .tyreGrip = 0.8f,
+         .brakeTorque = 9000.0f, .mass = 12000.0f},
+        {.speedRating = 0.85f, .handlingRating = 0.8f, .accelerationRating = 0.85f,
+         .topSpeed = 105.0f, .peakTorque = 1400.0f, .finalDrive = 4.0f,
+         .maxSteerAngle = 41.0f, .highSpeedSteerAngle = 5.5f, .steerFadeSpeed = 50.0f, .steerRate = 90.0f,
+         .antiRoll = 60000.0f, .tyreGrip = 0.8f,
+         .brakeTorque = 9000.0f, .mass = 12000.0f},
     };
     return kPresets[std::clamp(bus, 0, kBuses - 1)];
 }

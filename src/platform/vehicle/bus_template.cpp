@@ -15,6 +15,10 @@ constexpr float kLength = 12.0f, kWidth = 2.55f, kHeight = 3.2f;
 constexpr float kFrontAxle = 3.3f, kRearAxle = -2.6f, kHalfTrack = 1.05f;
 constexpr float kWheelRadius = 0.5f;
 constexpr float kAnchorHeight = 0.66f;  // the wheel centres rest about a wheel radius up
+// A loaded city bus carries its weight about 1.2 m up on a 2.1 m track: it leans a few degrees in a
+// brisk corner and stays upright as long as the tyres hold, which they stop doing well short of 1 g.
+constexpr float kCentreOfMassHeight = 1.45f;
+constexpr float kTyreGripAlong = 0.8f;  // across, the bus's own (BusPreset::tyreGrip)
 
 GameObject& part(Engine& engine, GameObject& parent, const char* name, glm::vec3 at, const char* tag = nullptr) {
     GameObject& o = engine.createObject(name, &parent);
@@ -41,11 +45,10 @@ GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name) {
     GameObject& root = engine.createTemplate(name);
     root.setTag("Player");
     auto& body = root.addComponent<Rigidbody>();
-    body.centerOfMass = {0.0f, 0.9f, 0.0f};
+    body.centerOfMass = {0.0f, kCentreOfMassHeight, 0.0f};
     body.drag = 0.005f;
     body.angularDrag = 0.3f;
     auto& controller = root.addComponent<BusController>();
-    controller.applyPreset(bus);
 
     box(part(engine, root, "Body", {0, 0, 0}, "PlayerBody"), {kWidth, kHeight - 0.5f, kLength}).center = {0, 1.85f, 0};
     box(part(engine, root, "ParkingFront", {0, 1.0f, kLength / 2 - 0.6f}, "ParkingCollider"), {2.0f, 0.8f, 0.8f});
@@ -68,10 +71,13 @@ GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name) {
         wheel.suspensionDistance = 0.3f;
         wheel.suspensionSpring = 220000.0f;
         wheel.suspensionDamper = 22000.0f;
-        wheel.forceAppPointDistance = 0.6f;
+        wheel.forceAppPointDistance = 0.0f;
+        wheel.forwardFriction = kTyreGripAlong;
         wheel.visual = Handle<GameObject>(mesh);
         (c.front ? controller.frontWheels : controller.rearWheels).emplace_back(&wheel);
     }
+
+    controller.applyPreset(bus);
 
     GameObject& view = part(engine, root, "camPos1", {6.0f, 2.8f, 8.0f});
     view.transform().lookAt({1.3f, 1.3f, 3.8f});

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
@@ -28,6 +30,38 @@ TEST_F(Rays, NothingBeyondTheDistanceAndNothingForAZeroDirection) {
     EXPECT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 9.6f));
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 50.0f));
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, -1.0f));
+}
+
+TEST_F(Rays, ShortRaysDownMeetBoxesOfAnySizeWhereverTheyStart) {
+    struct Case {
+        glm::vec3 size;
+        float yaw;  // degrees
+    };
+    for (Case c : {Case{{4, 1, 4}, 0.0f}, Case{{400, 1, 400}, 0.0f}, Case{{4000, 1, 4000}, 0.0f},
+                   Case{{4000, 0.2f, 4000}, 30.0f}, Case{{12, 0.3f, 3000}, 0.0f}}) {
+        GameObject& ground = box("Ground", {0, -c.size.y / 2, 0}, c.size);
+        ground.transform().setRotation(Transform::fromEuler({0, c.yaw, 0}));
+        steps(1);
+        // A wheel's ray: from 0.66 m up, 0.8 m long, at points spread over the box's top.
+        int missed = 0, tried = 0;
+        for (float u = -0.45f; u <= 0.45f; u += 0.05f)
+            for (float v = -0.45f; v <= 0.45f; v += 0.05f) {
+                glm::vec3 at = ground.transform().transformPoint({u * c.size.x, c.size.y / 2, v * c.size.z});
+                std::optional<RayHit> hit = world.raycast(at + glm::vec3(0, 0.66f, 0), {0, -1, 0}, 0.8f);
+                ++tried;
+                if (!hit || std::fabs(hit->distance - 0.66f) > 1e-3f || hit->normal.y < 0.9999f) ++missed;
+            }
+        EXPECT_EQ(missed, 0) << tried << " rays on a box " << c.size.x << " x " << c.size.y << " x " << c.size.z;
+        engine.destroy(ground);
+        steps(1);
+    }
+}
+
+TEST_F(Rays, ARayStartingInsideABoxMeetsItAtOnce) {
+    box("Kerb", {0, 0, 0}, {10, 1, 10});
+    std::optional<RayHit> hit = world.raycast({0, 0.2f, 0}, {0, -1, 0}, 2.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 0.0f, 1e-4f);
 }
 
 TEST_F(Rays, ARayNamesTheColliderOfABodyItHits) {

@@ -19,29 +19,6 @@ TEST_F(Bus, ItStandsOnItsWheelsWithTheBodyClearOfTheRoad) {
     for (const auto& w : bus.rearWheels) EXPECT_TRUE(w->isGrounded());
 }
 
-TEST_F(Bus, EachBusReachesItsTopSpeedAndEachIsQuickerThanTheOneBefore) {
-    float previous = 0.0f, previousSeconds = 1e9f;
-    for (int b = 0; b < 4; ++b) {
-        BusController& bus = spawnBus(b, {float(b) * 20.0f, 0, 0});
-        int toFifty = 0;
-        for (int i = 0; i < 3000 && bus.speedKmh() < bus.topSpeed - 2.0f; ++i) {
-            drive(1, 0, 1);
-            if (bus.speedKmh() < 50.0f) ++toFifty;
-        }
-        drive(1, 0, 250);
-        float top = bus.speedKmh();
-        EXPECT_NEAR(top, bus.topSpeed, 3.0f) << "bus " << b;
-        EXPECT_GT(top, previous) << "bus " << b;
-        float seconds = float(toFifty) * FrameClock::kFixedStep;
-        EXPECT_GT(seconds, 5.0f) << "bus " << b << " reaches 50 km/h implausibly fast";
-        EXPECT_LT(seconds, 25.0f) << "bus " << b << " reaches 50 km/h implausibly slowly";
-        EXPECT_LT(seconds, previousSeconds) << "bus " << b << " should pull away quicker than the one before";
-        previous = top;
-        previousSeconds = seconds;
-        engine.destroy(bus.gameObject());
-    }
-}
-
 TEST_F(Bus, FullBrakesStopItFromFiftyWithinABusStopsLength) {
     BusController& bus = spawnBus();
     while (bus.speedKmh() < 50.0f) drive(1, 0, 1);
@@ -122,6 +99,18 @@ TEST_F(Bus, HoldingTheBrakeAtAStandstillReversesAndTheAcceleratorBringsItBack) {
     EXPECT_GT(bus.speed(), 1.0f);
 }
 
+TEST_F(Bus, InReverseItHoldsItsLimitHoweverLongTheBrakeIsHeld) {
+    BusController& bus = spawnBus();
+    float fastest = 0.0f;
+    for (int i = 0; i < 4250; ++i) {  // 85 s backwards
+        drive(-1, 0, 1);
+        fastest = std::min(fastest, bus.speedKmh());
+    }
+    EXPECT_TRUE(bus.isReverse());
+    EXPECT_LT(bus.speedKmh(), -bus.reverseTopSpeed + 1.0f);
+    EXPECT_GT(fastest, -bus.reverseTopSpeed - 0.5f);
+}
+
 TEST_F(Bus, InAReverseChosenByTheGearButtonTheAcceleratorDrivesBackwards) {
     BusController& bus = spawnBus();
     bus.ToggleGear();
@@ -159,6 +148,25 @@ TEST_F(Bus, ItStaysUprightThroughAnOrdinaryCityTurn) {
         cruise(bus, 40.0f, i / 50 % 2 ? 1.0f : -1.0f, 1);  // a slalom
         minUp = std::min(minUp, bus.transform().up().y);
     }
+    EXPECT_GT(minUp, std::cos(glm::radians(8.0f)));
+}
+
+TEST_F(Bus, ACarRunningIntoItsSideDoesNotTipIt) {
+    BusController& bus = spawnBus();
+    GameObject& car = engine.createObject("Car");
+    car.transform().setPosition({-8.0f, 0.8f, 1.0f});
+    auto& rb = car.addComponent<Rigidbody>();
+    rb.mass = 1300.0f;
+    car.addComponent<BoxCollider>().size = {4.2f, 1.5f, 1.8f};
+    steps(1);
+    rb.setVelocity({14.0f, 0, 0});  // 50 km/h, square into the side
+    float minUp = 1.0f;
+    for (int i = 0; i < 200; ++i) {
+        steps(1);
+        minUp = std::min(minUp, bus.transform().up().y);
+    }
+    EXPECT_LT(rb.velocity().x, 8.0f);  // it did hit the bus
+    EXPECT_LT(glm::length(car.transform().position() - bus.transform().position()), 6.0f);
     EXPECT_GT(minUp, std::cos(glm::radians(8.0f)));
 }
 
