@@ -303,8 +303,10 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "LATER", kGrey, op("Notnow"));
 
     // ---- shown on every panel when this run's progress cannot be saved
-    GameObject& notice = ui.panel(canvas, "SaveNotice", kBottom, {0, 40}, {1200, 76}, {0.45f, 0.08f, 0.06f, 0.92f});
-    Text& noticeText = ui.label(notice, "Text", kCentre, {0, 0}, {1160, 70}, "", 20);
+    // (Between the panels' content and the main menu's row of links, and never in the way of a press.)
+    GameObject& notice = ui.panel(canvas, "SaveNotice", kBottom, {0, 132}, {1100, 44}, {0.45f, 0.08f, 0.06f, 0.92f});
+    notice.getComponent<Image>()->raycastTarget = false;
+    Text& noticeText = ui.label(notice, "Text", kCentre, {0, 0}, {1080, 40}, "", 18);
     notice.setActive(false);
 
     GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});

@@ -122,7 +122,7 @@ bool PreferenceStore::openPersistent(const fs::path& folder) {
     Attempt first = openFile();
     if (first.ok()) return true;
     // Only a file SQLite itself finds damaged moves aside; a sound one that cannot be written stays as it is.
-    if (!first.damaged()) return notSaved(first.why, true);
+    if (!first.damaged()) return notSaved(first.busy() ? "another program keeps it locked: " + first.why : first.why, true);
     fs::path aside = moveAside(path_, ".corrupt-", error);
     if (error) return notSaved(first.why + "; it could not be moved aside: " + error.message(), false);
     Log::line("preference store: " + path_.string() + " is corrupt (" + first.why + "); moved it to " +
@@ -344,7 +344,7 @@ void PreferenceStore::writeInt(std::string_view key, int value) {
     }
     // Never dropped: the run goes on in memory with every value and this one, and says so.
     persistent_ = false;
-    notSaved(what + " could not be saved: " + attempt.why, true);
+    notSaved(what + " could not be saved: " + (attempt.busy() ? "another program keeps it locked: " : "") + attempt.why, true);
     attempt = write(key, value);
     if (!attempt.ok()) Log::line("preference store: cannot keep " + what + " in memory: " + attempt.why);
 }
