@@ -1,8 +1,32 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+
+#include "app/headless_level_run.h"
+#include "platform/core/headless_runner.h"
 
 namespace kerb::app {
+
+namespace {
+
+// 0 runs until the level ends; anything else must be at least one frame and no longer than the safety limit.
+const CLI::Validator maxSeconds(
+    [](const std::string& text) -> std::string {
+        double v = 0.0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0.0)
+            return "not a number of seconds: " + text;
+        if (v == 0.0) return "";
+        if (v < HeadlessRunner::kDefaultStep) return text + " s is shorter than one frame (1/60 s); 0 runs until the level ends";
+        if (v > HeadlessLevelRun::kSafetyLimit)
+            return text + " s is longer than a headless run may take (" + std::to_string(int(HeadlessLevelRun::kSafetyLimit)) + " s)";
+        return "";
+    },
+    "SECONDS");
+
+}  // namespace
 
 ParseResult parseCommandLine(int argc, char** argv) {
     CLI::App cli{"Kerbside, a city bus driving game"};
@@ -16,9 +40,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "folder of the preference store");
     cli.add_option("--content", o.contentDir, "content folder (default: the installed content)");
     cli.add_option("--max-seconds", o.maxSeconds, "stop a headless run after this many simulated seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(maxSeconds);
     cli.add_flag("--figures", o.figures, "add traffic, walker and radar figures to a headless level's result");
-    cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)")->check(CLI::ExistingFile);
+    // Whether it is a script the game can read is for the script loader to say, with its reasons.
+    cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)");
     cli.add_flag("--check-content", check, "validate all content and list every violation");
     cli.add_option("--screenshot", o.screenshotFile, "render some frames, save a PNG and quit");
     cli.add_option("--frames", o.frames, "frames to render before the screenshot")->check(CLI::PositiveNumber);

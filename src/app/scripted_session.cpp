@@ -167,6 +167,8 @@ void ScriptedSession::oneFrame() {
 }
 
 void ScriptedSession::frames(double seconds, const ScriptCondition* until) {
+    // No time runs no frame (the runner would take 0 for no limit at all).
+    if (seconds <= 0.0) return;
     std::string ignored;
     HeadlessRunner runner(game_.engine());
     runner.run([&] { return until && holds(*until, ignored); }, seconds, [&] {

@@ -1,9 +1,14 @@
 #include "app/session_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace kerb::app {
 namespace {
@@ -143,6 +148,9 @@ private:
     bool seconds(const std::string& word, double& into) {
         std::optional<double> v = number(word);
         if (!v || *v < 0.0) return fail("'" + word + "' is not a number of seconds");
+        if (*v > SessionScript::kLongestSeconds)
+            return fail("'" + word + "' s is longer than a command may run (" +
+                        std::to_string(int(SessionScript::kLongestSeconds)) + " s)");
         into = *v;
         return true;
     }
@@ -227,14 +235,28 @@ std::optional<SessionScript> SessionScript::parse(std::string_view text, const s
 }
 
 std::optional<SessionScript> SessionScript::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.string() + ": cannot be read");
+    auto refuse = [&](const std::string& why) {
+        problems.push_back(file.string() + ": " + why);
         return std::nullopt;
+    };
+    // Opened without waiting (a FIFO would block until someone writes to it) and examined before reading.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse("cannot be read: " + std::generic_category().message(errno));
+    struct stat info {};
+    bool examined = ::fstat(fd, &info) == 0;
+    std::string text;
+    if (examined && S_ISREG(info.st_mode) && std::uintmax_t(info.st_size) <= kLargestFile) {
+        text.resize(size_t(info.st_size));
+        ssize_t got = ::read(fd, text.data(), text.size());
+        text.resize(got < 0 ? 0 : size_t(got));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string(), problems);
+    ::close(fd);
+    if (!examined) return refuse("cannot be examined");
+    if (!S_ISREG(info.st_mode)) return refuse("is not a regular file");
+    if (std::uintmax_t(info.st_size) > kLargestFile)
+        return refuse("is " + std::to_string(info.st_size) + " bytes, more than a script may be (" +
+                      std::to_string(kLargestFile) + ")");
+    return parse(text, file.string(), problems);
 }
 
 }  // namespace kerb::app

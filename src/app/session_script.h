@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ struct ScriptCommand {
 class SessionScript {
 public:
     static constexpr double kDefaultWithin = 120.0;
+    // The longest time one command may run, so that a typing slip cannot run a session for ever.
+    static constexpr double kLongestSeconds = 3600.0;
+    // Scripts are short text files; anything bigger (or no regular file at all) is refused unread.
+    static constexpr std::uintmax_t kLargestFile = 1 << 20;
 
     // The commands of `text`; nothing when a line cannot be read, with one "file:line: why" per problem.
     static std::optional<SessionScript> parse(std::string_view text, const std::string& fileName,

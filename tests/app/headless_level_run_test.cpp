@@ -40,6 +40,21 @@ TEST(HeadlessLevelRunTest, ASecondRunOnTheSameDataFolderRefusesToStart) {
     EXPECT_EQ(PreferenceStore(data.path()).readInt("Cash"), 500);
 }
 
+// --max-seconds is 0 (until the level ends) or a finite time from one frame to the safety limit.
+TEST(HeadlessLevelRunTest, MaxSecondsOutsideItsRangeIsABadOption) {
+    test::TempFolder data;
+    for (const char* bad : {"nan", "inf", "-1", "0.001", "1e9", "ten"}) {
+        SCOPED_TRACE(bad);
+        Finished r = test::runProgram("--headless --level 1 --max-seconds " + std::string(bad) + " --data-dir " + data.path().string());
+        EXPECT_EQ(r.code, 2) << r.errors;
+        EXPECT_NE(r.errors.find("--max-seconds"), std::string::npos) << r.errors;
+        EXPECT_EQ(r.out, "");
+    }
+    Finished oneFrame = test::runProgram("--headless --level 1 --max-seconds 0.02 --data-dir " + data.path().string());
+    EXPECT_EQ(oneFrame.code, 1) << oneFrame.errors;
+    EXPECT_LE(nlohmann::json::parse(oneFrame.lastLine())["sim_seconds"].get<double>(), 0.04) << oneFrame.out;
+}
+
 TEST(HeadlessLevelRunTest, AnIdleBusRunsOutOfTime) {
     Finished r = inProcess({4, 0, false, 0.0});
     EXPECT_EQ(r.code, 1) << r.errors;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -163,6 +164,58 @@ TEST(ScriptedSessionTest, ReadsQuotesCommentsAndTimes) {
     EXPECT_DOUBLE_EQ(s->commands()[1].seconds, 2.5);
     EXPECT_EQ(s->commands()[2].condition.kind, ScriptCondition::Kind::Failed);
     EXPECT_DOUBLE_EQ(s->commands()[2].seconds, 30.0);
+}
+
+// A time of 0 runs no frame at all (a wait that runs no time, a condition checked once, a hold let go at
+// once); a time longer than a command may run is refused when the script is read.
+TEST(ScriptedSessionTest, ZeroTimesRunNoFrameAndTimesHaveAnUpperBound) {
+    test::GameSession session;
+    double before = -1.0;
+    {
+        std::ofstream(session.data.path() / "zero.session")
+            << "wait 0\naxis Vertical 1 for 0\nbutton Jump on for 0\nwait-until no-errors within 0\n";
+        std::ostringstream out, errors;
+        before = session.game->engine().clock().unscaledTime();
+        runScriptFile(*session.game, (session.data.path() / "zero.session").string(), out, errors);
+    }
+    // Starting the menu takes its own frames; every zero time after it adds none.
+    const double started = session.game->engine().clock().unscaledTime();
+    test::GameSession reference;
+    Outcome ref = runText(reference, "wait-until no-errors within 0\n");
+    EXPECT_EQ(ref.code, 0) << ref.errors;
+    EXPECT_DOUBLE_EQ(started - before, reference.game->engine().clock().unscaledTime());
+
+    std::vector<std::string> problems;
+    EXPECT_FALSE(SessionScript::parse("wait 1e9\nwait 1e308\nwait-until completed within 3601\naxis Vertical 1 for 1e9\n"
+                                      "button Jump on for 5000\nwait 3600\n",
+                                      "long.session", problems));
+    ASSERT_EQ(problems.size(), 5u) << testing::PrintToString(problems);
+    for (size_t i = 0; i < problems.size(); ++i) {
+        EXPECT_TRUE(problems[i].starts_with("long.session:" + std::to_string(i + 1) + ": ")) << problems[i];
+        EXPECT_NE(problems[i].find("longer than a command may run (3600 s)"), std::string::npos) << problems[i];
+    }
+}
+
+// Only a regular file of a script's size is read: a device, a pipe or a folder is refused at once,
+// without reading (or waiting for) anything.
+TEST(ScriptedSessionTest, OnlyARegularFileOfBoundedSizeIsReadAsAScript) {
+    test::TempFolder temp;
+    const std::filesystem::path fifo = temp.path() / "fifo", huge = temp.path() / "huge.session";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(huge) << std::string(SessionScript::kLargestFile + 1, '#');
+    struct Case {
+        std::filesystem::path file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"/dev/zero", "is not a regular file"}, Case{fifo, "is not a regular file"},
+                          Case{temp.path(), "is not a regular file"}, Case{huge, "more than a script may be"},
+                          Case{temp.path() / "missing", "cannot be read"}}) {
+        SCOPED_TRACE(c.file);
+        test::ProgramRun r = test::runProgram("--headless --script " + c.file.string() + " --data-dir " + temp.path().string());
+        EXPECT_EQ(r.code, 2) << r.errors;
+        EXPECT_NE(r.errors.find(c.file.string() + ": "), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    }
 }
 
 }  // namespace
