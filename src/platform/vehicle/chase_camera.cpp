@@ -9,6 +9,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehicle/bus_controller.h"
 
 namespace kerb {
 namespace {
@@ -35,6 +36,10 @@ void ChaseCamera::describe(Describe<ChaseCamera>& d) {
         .field("rotationSharpness", &ChaseCamera::rotationSharpness)
         .field("wallMargin", &ChaseCamera::wallMargin)
         .field("holdWhileTargetFrozen", &ChaseCamera::holdWhileTargetFrozen)
+        .field("reverseView", &ChaseCamera::reverseView)
+        .field("leanPerG", &ChaseCamera::leanPerG)
+        .field("maxLean", &ChaseCamera::maxLean)
+        .field("leanSharpness", &ChaseCamera::leanSharpness)
         .op("ChangeView", &ChaseCamera::ChangeView);
 }
 
@@ -73,7 +78,9 @@ void ChaseCamera::lateUpdate() {
     }
 
     float dt = engine().clock().deltaTime();
-    yaw_ = snap_ ? t.yaw() : towardsAngle(yaw_, t.yaw(), 1.0f - std::exp(-rotationSharpness * dt));
+    const BusController* driver = followedObject->getComponent<BusController>();
+    float heading = t.yaw() + (reverseView && driver && driver->isReverse() ? 180.0f : 0.0f);
+    yaw_ = snap_ ? heading : towardsAngle(yaw_, heading, 1.0f - std::exp(-rotationSharpness * dt));
     bool high = view == High;
     glm::vec3 pivot = t.position() + glm::vec3(0, lookHeight, 0);
     glm::vec3 behind = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, -1);
@@ -89,6 +96,13 @@ void ChaseCamera::lateUpdate() {
     }
     c.setPosition(place);
     c.lookAt(pivot);
+
+    // The sideways pull is the turning rate times the speed; leaning into it tilts the view's top
+    // towards the inside of the corner.
+    float pull = body ? body->angularVelocity().y * glm::dot(body->velocity(), t.forward()) / 9.81f : 0.0f;
+    float lean = std::clamp(pull * leanPerG, -maxLean, maxLean);
+    lean_ = snap_ ? lean : lean_ + (lean - lean_) * (1.0f - std::exp(-leanSharpness * dt));
+    c.setRotation(c.rotation() * glm::angleAxis(glm::radians(-lean_), glm::vec3(0, 0, 1)));
     snap_ = false;
 }
 

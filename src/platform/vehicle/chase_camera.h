@@ -12,6 +12,9 @@ namespace kerb {
 // Three views, cycled by ChangeView (the tunnels call it; so does the "ChangeView" button, C):
 //   Behind  `distance` behind and `height` above, looking at the target;
 //   High    the same from `highDistance` and `highHeight`;
+// In both, while the target's BusController is in reverse gear the camera swings round to the front
+// and looks back over the bus at where it is going (`reverseView`), and the camera leans a little into
+// corners, `leanPerG` degrees per g of sideways pull on the target, at most `maxLean`.
 //   Cab     at `cabOffset` in the target's axes, looking ahead with it.
 //
 // It moves the object named `cameraName` (found once, when set), or its own object. The target is
@@ -37,6 +40,10 @@ public:
     float positionSharpness = 5.0f;  // per second: how quickly the camera closes on its place
     float rotationSharpness = 3.0f;  // per second: how quickly it swings round behind the target
     float wallMargin = 0.4f;
+    bool reverseView = true;
+    float leanPerG = 8.0f;
+    float maxLean = 3.0f;
+    float leanSharpness = 4.0f;  // per second: how quickly the lean follows the pull
     bool holdWhileTargetFrozen = true;
 
     void ChangeView();
@@ -51,6 +58,7 @@ private:
     Handle<GameObject> camera_;
     Handle<GameObject> player_;  // the "Player" found last, looked for again once it is gone
     float yaw_ = 0.0f;
+    float lean_ = 0.0f;
     bool snap_ = true;
 };
 

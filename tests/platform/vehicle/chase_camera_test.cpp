@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/vehicle/chase_camera.h"
@@ -25,6 +27,29 @@ TEST_F(Camera, ItFollowsTheSpawnedBusFromBehindAndAbove) {
     EXPECT_NEAR(offset.y, chase->height, 1.0f);
     glm::vec3 look = cam().forward();
     EXPECT_GT(glm::dot(look, glm::normalize(t.position() + glm::vec3(0, chase->lookHeight, 0) - cam().position())), 0.999f);
+}
+
+TEST_F(Camera, InReverseGearItLooksBackOverTheBusAndSwingsBehindAgainInDrive) {
+    BusController& bus = spawnBus();
+    drive(-1, 0, 250);  // the brake held at a standstill engages reverse; then it backs up
+    ASSERT_TRUE(bus.isReverse());
+    const Transform& t = bus.transform();
+    glm::vec3 offset = cam().position() - t.position();
+    EXPECT_GT(glm::dot(offset, t.forward()), 8.0f) << "the camera should stand in front, looking back";
+    EXPECT_LT(glm::dot(cam().forward(), t.forward()), -0.7f);
+    drive(1, 0, 300);  // brakes, stops, drives on
+    ASSERT_FALSE(bus.isReverse());
+    EXPECT_LT(glm::dot(cam().position() - t.position(), t.forward()), -8.0f);
+}
+
+TEST_F(Camera, ItLeansALittleIntoCornersAndLevelsOnTheStraight) {
+    BusController& bus = spawnBus();
+    cruise(bus, 30.0f, 0.0f, 300);
+    EXPECT_NEAR(cam().right().y, 0.0f, 0.01f);
+    cruise(bus, 30.0f, 1.0f, 150);  // a right turn
+    float tilt = glm::degrees(std::asin(-cam().right().y));  // positive: the top of the view leans right
+    EXPECT_GT(tilt, 1.0f) << "the top of the view leans towards the inside of the corner";
+    EXPECT_LT(tilt, chase->maxLean + 0.5f);
 }
 
 TEST_F(Camera, ItEasesAfterTheBusRatherThanJumping) {
