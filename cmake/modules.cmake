@@ -33,7 +33,7 @@ kerb_tests(test_ui tests/platform/ui DEPS kerb_ui)
 kerb_tests(test_audio tests/platform/audio DEPS kerb_audio)
 kerb_tests(test_render tests/platform/render DEPS kerb_render)
 # Scene and template files through the field registry, the settings, the content check.
-kerb_module(kerb_content src/platform/content DEPS kerb_core nlohmann_json::nlohmann_json)
+kerb_module(kerb_content src/platform/content DEPS kerb_core kerb_links nlohmann_json::nlohmann_json)
 kerb_tests(test_content tests/platform/content DEPS kerb_content)
 if(KERB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # The scene loader under libFuzzer; CTest runs a bounded number of inputs from the seed corpus, writing

@@ -1,5 +1,7 @@
 #include "platform/content/settings.h"
 
+#include "platform/links/link_opener.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -181,12 +183,19 @@ private:
     }
 
     void readLinks(const json& j, Settings::Links& links) {
-        links.opener = "xdg-open";
-        if (j.contains("opener")) links.opener = text(j, "opener", "links.opener");
+        links.opener = LinkOpenerConfig{}.opener;
+        if (j.contains("opener")) {
+            links.opener = text(j, "opener", "links.opener");
+            // Whether the file is there and no shell under another name is the machine's business, checked
+            // when the game starts; its form is the settings'.
+            if (std::optional<std::string> problem = LinkOpener::openerProblem(links.opener, false))
+                fail(Kind::BadValue, j.at("opener"), "links.opener", *problem + " (an absolute path to a program that is no shell)");
+        }
         links.storeScheme = text(j, "storeScheme", "links.storeScheme");
-        if (!links.storeScheme.empty() && !isSchemeName(links.storeScheme))
+        // A fixed list, so that a setting can never let "file:" or "javascript:" addresses through.
+        if (!links.storeScheme.empty() && !LinkOpener::isStoreScheme(links.storeScheme))
             fail(Kind::BadValue, j.at("storeScheme"), "links.storeScheme",
-                 "'" + links.storeScheme + "' is not a scheme name");
+                 "'" + links.storeScheme + "' is not the scheme of an application store");
         else
             storeScheme_ = links.storeScheme;
         links.gameStorePage = address(j, "gameStorePage", "links.gameStorePage");

@@ -1,10 +1,15 @@
 #include "platform/links/link_opener.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/log.h"
 
@@ -40,9 +45,61 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+constexpr std::array<std::string_view, 7> kStoreSchemes = {"market",  "itms-apps", "itms-appss", "amzn",
+                                                          "appmarket", "samsungapps", "ms-windows-store"};
+
+// Programs that would run their first argument as a command line.
+constexpr std::array<std::string_view, 14> kShells = {"sh",  "bash", "dash", "zsh",   "ksh",  "mksh",    "ash",
+                                                     "csh", "tcsh", "fish", "rbash", "yash", "busybox", "pwsh"};
+
+bool isShellName(std::string_view name) {
+    for (std::string_view shell : kShells)
+        if (name == shell) return true;
+    return false;
+}
+
+// Whether /etc/shells lists `path`, the system's own list of login shells.
+bool listedShell(const std::filesystem::path& path) {
+    std::ifstream shells("/etc/shells");
+    for (std::string line; std::getline(shells, line);)
+        if (!line.empty() && line[0] == '/' && std::filesystem::path(line) == path) return true;
+    return false;
+}
+
 }  // namespace
 
-LinkOpener::LinkOpener(LinkOpenerConfig config) : config_(std::move(config)) {}
+bool LinkOpener::isStoreScheme(std::string_view scheme) {
+    std::string name = lower(scheme);
+    for (std::string_view store : kStoreSchemes)
+        if (name == store) return true;
+    return false;
+}
+
+std::optional<std::string> LinkOpener::openerProblem(const std::string& opener, bool onThisMachine) {
+    namespace fs = std::filesystem;
+    const fs::path path(opener);
+    if (opener.empty() || !path.is_absolute()) return "'" + opener + "' is not an absolute path";
+    if (isShellName(path.filename().string())) return "'" + opener + "' is a shell";
+    if (!onThisMachine) return std::nullopt;
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error) return "'" + opener + "' cannot be found: " + error.message();
+    struct stat info {};
+    if (::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(real.c_str(), X_OK) != 0)
+        return "'" + opener + "' is not an executable file";
+    if (isShellName(real.filename().string()) || listedShell(path) || listedShell(real))
+        return "'" + opener + "' is a shell (" + real.string() + ")";
+    return std::nullopt;
+}
+
+LinkOpener::LinkOpener(LinkOpenerConfig config) : config_(std::move(config)) {
+    // Settings are checked when the content is, but the opener is a file of this machine: checked here.
+    openerProblem_ = openerProblem(config_.opener, !config_.headless);
+    if (!config_.storeScheme.empty() && !isStoreScheme(config_.storeScheme)) {
+        Log::line("links: '" + config_.storeScheme + "' is no store's scheme; store links are not opened");
+        config_.storeScheme.clear();
+    }
+}
 
 // Openers still running are left to finish on their own: waiting here could hold up the game's exit
 // behind a browser that the opener started in the foreground.
@@ -73,12 +130,14 @@ LinkOpenResult LinkOpener::open(std::string_view address) {
 
 LinkOpenResult LinkOpener::spawn(const std::string& address) {
     std::string program = config_.opener;
+    if (openerProblem_) {
+        Log::line("open failed, cannot start the opener " + program + ": " + *openerProblem_);
+        return LinkOpenResult::Failed;
+    }
     std::string argument = address;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    int rc = program.find('/') == std::string::npos
-                 ? posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ)
-                 : posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
         Log::line("open failed, cannot start the opener " + program + ": " + std::strerror(rc));
         return LinkOpenResult::Failed;

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,11 @@ namespace kerb {
 
 // Filled by the caller from the settings.
 struct LinkOpenerConfig {
-    // The program that hands an address to the browser, store or mail application. Without a "/" it is
-    // looked up in PATH.
-    std::string opener = "xdg-open";
-    // The store application's own scheme ("market://details?id=..."); empty allows none.
+    // The program that hands an address to the browser, store or mail application: an absolute path to
+    // an executable that is no shell (see LinkOpener::openerProblem).
+    std::string opener = "/usr/bin/xdg-open";
+    // The store application's own scheme ("market://details?id=..."), one of the store schemes
+    // (LinkOpener::isStoreScheme); empty (or any other) allows none.
     std::string storeScheme = "market";
     // Log the address instead of opening it (no window, tests, scripted sessions).
     bool headless = false;
@@ -50,6 +52,14 @@ public:
     // Whether open() would let this address through (an allowed scheme followed by ":").
     bool allowed(std::string_view address) const;
 
+    // The schemes of the application stores the game may link to ("market", "itms-apps", ...), in any
+    // case. A setting cannot widen the allowed schemes beyond these: "file" or "javascript" is no store.
+    static bool isStoreScheme(std::string_view scheme);
+    // Why `opener` cannot be the program that opens addresses, or nothing: it must be an absolute path,
+    // and no shell (which would run the address as a command). With `onThisMachine` the file must also be
+    // an executable regular file here, and be no shell under another name or through a link.
+    static std::optional<std::string> openerProblem(const std::string& opener, bool onThisMachine);
+
     // Collects openers that have ended; logs the ones that ended with a failure status.
     void reapFinished();
     size_t runningOpeners() const { return running_.size(); }
@@ -64,6 +74,7 @@ private:
     LinkOpenResult spawn(const std::string& address);
 
     LinkOpenerConfig config_;
+    std::optional<std::string> openerProblem_;
     std::vector<Running> running_;
 };
 

@@ -24,7 +24,7 @@ TEST(GameSettings, LoadAndHoldWhatTheGameNames) {
     const Settings& s = *load.settings;
 
     const Settings::Links& links = s.links();
-    EXPECT_EQ(links.opener, "xdg-open");
+    EXPECT_EQ(links.opener, "/usr/bin/xdg-open");
     EXPECT_EQ(links.storeScheme, "market");
     ASSERT_EQ(links.crossPromotion.size(), 22u);
     EXPECT_EQ(links.crossPromotion[9], links.gameStorePage);
@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                "market:...)"},
         Broken{"OtherScheme", "/links/sharePage", "javascript:alert(1)", "links.sharePage",
                "'javascript:alert(1)' is not an address the game opens (https://..., mailto:..., or market:...)"},
+        Broken{"FileAsStoreScheme", "/links/storeScheme", "file", "links.storeScheme",
+               "'file' is not the scheme of an application store"},
+        Broken{"JavascriptAsStoreScheme", "/links/storeScheme", "javascript", "links.storeScheme",
+               "'javascript' is not the scheme of an application store"},
+        Broken{"AnotherStoresScheme", "/links/storeScheme", "itms-apps", "", ""},
+        Broken{"OpenerFromPath", "/links/opener", "xdg-open", "links.opener",
+               "'xdg-open' is not an absolute path (an absolute path to a program that is no shell)"},
+        Broken{"ShellAsOpener", "/links/opener", "/bin/sh", "links.opener",
+               "'/bin/sh' is a shell (an absolute path to a program that is no shell)"},
         Broken{"DrainTimeZero", "/fuel/drainSeconds", 0, "fuel.drainSeconds", "must be more than 0"},
         Broken{"DrainTimeAsText", "/fuel/drainSeconds", "2", "fuel.drainSeconds", "expected a number"},
         Broken{"FillRateAboveOne", "/ads/standIns/google/fillRate", 1.5, "ads.standIns.google.fillRate",

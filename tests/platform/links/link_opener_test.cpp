@@ -85,12 +85,56 @@ TEST_F(LinkOpenerTest, LetsThroughOnlyTheSchemesTheGameUses) {
 TEST_F(LinkOpenerTest, TheStoreSchemeIsASetting) {
     LinkOpenerConfig config = recording();
     config.headless = true;
-    config.storeScheme = "appstore";
+    config.storeScheme = "itms-apps";
     LinkOpener opener(config);
-    EXPECT_EQ(opener.open("appstore://app/kerbside"), LinkOpenResult::Logged);
+    EXPECT_EQ(opener.open("itms-apps://app/kerbside"), LinkOpenResult::Logged);
     EXPECT_EQ(opener.open("market://details?id=kerbside"), LinkOpenResult::Refused);
     config.storeScheme.clear();
-    EXPECT_FALSE(LinkOpener(config).allowed("appstore://app/kerbside"));
+    EXPECT_FALSE(LinkOpener(config).allowed("itms-apps://app/kerbside"));
+}
+
+// The store's scheme is a setting, but a setting cannot make "file:" or "javascript:" a store.
+TEST_F(LinkOpenerTest, OnlyAnApplicationStoresSchemeCountsAsTheStores) {
+    for (const char* notAStore : {"file", "javascript", "FILE", "http", "intent", "data", "appstore"}) {
+        SCOPED_TRACE(notAStore);
+        Log::clear();
+        LinkOpenerConfig config = recording();
+        config.storeScheme = notAStore;
+        LinkOpener opener(config);
+        EXPECT_EQ(opener.open(std::string(notAStore) + ":///etc/passwd"), LinkOpenResult::Refused);
+        EXPECT_TRUE(Log::contains("links: '" + std::string(notAStore) + "' is no store's scheme; store links are not opened"));
+    }
+    EXPECT_FALSE(fs::exists(received()));
+    for (const char* store : {"market", "itms-apps", "AMZN"}) EXPECT_TRUE(LinkOpener::isStoreScheme(store)) << store;
+}
+
+// The opener is started with the address as its argument: a shell there would run the address as a
+// command, and a name would be looked up in whatever PATH holds.
+TEST_F(LinkOpenerTest, TheOpenerMustBeAnAbsolutePathToAProgramThatIsNoShell) {
+    const fs::path disguised = dir_ / "opener";  // a shell under another name
+    fs::create_symlink("/bin/sh", disguised);
+    const fs::path plain = dir_ / "plain.txt";
+    std::ofstream(plain) << "no program";
+    struct Case {
+        std::string opener;
+        const char* says;
+    };
+    for (const Case& c : {Case{"opener.sh", "is not an absolute path"}, Case{"/bin/sh", "is a shell"},
+                          Case{"/usr/bin/bash", "is a shell"}, Case{disguised.string(), "is a shell"},
+                          Case{plain.string(), "is not an executable file"}, Case{"", "is not an absolute path"}}) {
+        SCOPED_TRACE(c.opener);
+        Log::clear();
+        LinkOpenerConfig config;
+        config.opener = c.opener;
+        LinkOpener opener(config);
+        EXPECT_EQ(opener.open("https://x.test/;touch " + (dir_ / "ran").string()), LinkOpenResult::Failed);
+        EXPECT_EQ(opener.runningOpeners(), 0u);
+        ASSERT_FALSE(Log::lines().empty());
+        EXPECT_NE(Log::lines().back().find("open failed, cannot start the opener"), std::string::npos) << Log::lines().back();
+        EXPECT_NE(Log::lines().back().find(c.says), std::string::npos) << Log::lines().back();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "ran"));
+    EXPECT_EQ(LinkOpener::openerProblem(opener_, true), std::nullopt) << "a script that is no shell is a fine opener";
 }
 
 TEST_F(LinkOpenerTest, TheEmptyAddressOpensNothing) {
