@@ -37,7 +37,11 @@ TEST(DataFolder, PerUserFolderFollowsTheXdgRule) {
         std::optional<std::string> xdgDataHome;
         fs::path expected;
     };
-    for (const Case& c : {Case{xdg, fs::path(xdg) / "kerbside"}, Case{std::nullopt, fs::path(home) / ".local/share/kerbside"}}) {
+    const fs::path byDefault = fs::path(home) / ".local/share/kerbside";
+    // An empty or relative value is no XDG folder: it would have put the store at /kerbside or under the
+    // current folder.
+    for (const Case& c : {Case{xdg, fs::path(xdg) / "kerbside"}, Case{std::nullopt, byDefault}, Case{"", byDefault},
+                          Case{"relative/data", byDefault}}) {
         SCOPED_TRACE(c.expected);
         ScopedEnv homeVar("HOME", home);
         ScopedEnv xdgVar("XDG_DATA_HOME", c.xdgDataHome);
