@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "app/scripted_session.h"
 #include "app/windowed_session.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/menumanager.h"
@@ -7,6 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/store/preference_store.h"
+#include "platform/ui/text.h"
 #include "program_run.h"
 
 namespace kerb::app {
@@ -34,6 +39,26 @@ TEST(MenuFlow, TheLatestControlModeAndSoundOffAreKeptAcrossARestart) {
     ASSERT_EQ(first.code, 0) << first.out << first.errors;
     test::ProgramRun second = play("settings_kept.session", data);
     EXPECT_EQ(second.code, 0) << second.out << second.errors;
+}
+
+TEST(MenuFlow, TheLevelListScrollsALockedLevelSaysWhatOpensItAndThePromotionCloses) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu of content/";
+    test::GameSession session;
+    std::ostringstream out, errors;
+    ASSERT_EQ(runScriptFile(*session.game, (kScripts / "level_list_and_promotion.session").string(), out, errors), 0)
+        << errors.str();
+    GameObject* message = session.game->engine().findPath("/Canvas/LevelSelection/LockedMessage/Text");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->getComponent<Text>()->text, "Complete level 1 first.");
+
+    // Unscrolled, the last level lies outside the window onto the list and cannot be pressed.
+    test::GameSession fresh;
+    std::filesystem::path unscrolled = fresh.data.path() / "unscrolled.session";
+    std::ofstream(unscrolled) << "click Menumanager.claim_car\nwait 1.5\nclick Menumanager.Play\n"
+                                 "click Menumanager.planeselection(2)\nclick /Canvas/LevelSelection/List/Row/Level12/Lock\n";
+    std::ostringstream out2, errors2;
+    EXPECT_EQ(runScriptFile(*fresh.game, unscrolled.string(), out2, errors2), 1);
+    EXPECT_NE(errors2.str().find("unscrolled.session:5: cannot click"), std::string::npos) << errors2.str();
 }
 
 // "Sound" off is silence everywhere: through the menu and its sound manager, a level, back in the menu,

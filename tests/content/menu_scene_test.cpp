@@ -99,9 +99,9 @@ TEST_F(MenuSceneTest, FromTheRewardThroughTheGarageToALevel) {
     press("/Canvas/Garage/Select");
     EXPECT_TRUE(shown("/Canvas/LevelSelection"));
     EXPECT_EQ(store->readInt(game::PrefKeys::SelectedVehicle), 0);
-    EXPECT_TRUE(shown("/Canvas/LevelSelection/List/Level2/Lock")) << "only level 1 is open at first";
+    EXPECT_TRUE(shown("/Canvas/LevelSelection/List/Row/Level2/Lock")) << "only level 1 is open at first";
 
-    press("/Canvas/LevelSelection/List/Level1");
+    press("/Canvas/LevelSelection/List/Row/Level1");
     EXPECT_EQ(store->readInt(game::PrefKeys::LevelLoad), 1);
     EXPECT_TRUE(shown("/Canvas/Loading"));
 }

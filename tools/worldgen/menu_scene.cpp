@@ -23,6 +23,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -138,7 +140,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         ui.button(main, links[k].name, kBottom, {-375.0f + 150.0f * float(k), 50}, {140, 56}, links[k].text, kGrey,
                   op(links[k].operation));
 
-    // The cross-promotion cards, one shown at a time; the cancel button brings up another.
+    // The cross-promotion cards, one shown at a time: the arrow brings up another, the X closes the panel.
     GameObject& promo = ui.panel(main, "CrossPromotion", kRight, {-140, 40}, {240, 260}, kPanel);
     std::vector<Handle<GameObject>> cards;
     const char* promoOps[] = {"OpenPromo01", "OpenPromo02", "OpenPromo03", "OpenPromo04"};
@@ -150,7 +152,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         cards.emplace_back(&card);
     }
     GameObject& cancel = ui.button(promo, "Cancel", kTopRight, {-18, -18}, {32, 32}, "X", kGrey,
-                                   {call(promo, game::Ad_Manager::kType, "CloseAd")});
+                                   {call(promo, game::Ad_Manager::kType, "HidePanel")});
+    ui.button(promo, "Another", kBottomRight, {-18, 18}, {32, 32}, ">", kGrey, {call(promo, game::Ad_Manager::kType, "CloseAd")});
     auto& crossPromotion = promo.addComponent<game::Ad_Manager>();
     crossPromotion.ads = cards;
     crossPromotion.cancelBtn = cancel;
@@ -192,26 +195,33 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.label(notOwned, "Text", kCentre, {0, 0}, {520, 50}, "Buy this bus first.", 26);
     notOwned.setActive(false);
 
-    // ---- level list: twelve levels, the eleven after the first under a lock until unlocked
+    // ---- level list: twelve levels in a row that scrolls sideways, the eleven after the first under a
+    // lock until unlocked
     GameObject& levels = ui.fill(canvas, "LevelSelection");
     levels.setActive(false);
     ui.label(levels, "Title", kTop, {0, -50}, {600, 70}, "SELECT LEVEL", 48, kGold);
-    GameObject& list = ui.rect(levels, "List", kCentre, {0, 20}, {1100, 380});
+    constexpr float kLevelSpacing = 180.0f;
+    GameObject& list = ui.rect(levels, "List", kCentre, {0, 40}, {1100, 190});
+    list.addComponent<Mask>();
+    GameObject& row = ui.rect(list, "Row", kLeft, {0, 0}, {kLevelSpacing * 12, 190});
+    row.getComponent<UiRect>()->pivot = {0.0f, 0.5f, 0.0f};
     std::vector<Handle<GameObject>> locks;
     for (int n = 1; n <= 12; ++n) {
-        int row = (n - 1) / 6, col = (n - 1) % 6;
-        GameObject& b = ui.button(list, "Level" + number(n), kCentre, {-450.0f + 180.0f * float(col), 95.0f - 190.0f * float(row)},
-                                  {150, 150}, number(n), kBlue, opArg("levelselection", n - 1));
+        GameObject& b = ui.button(row, "Level" + number(n), kLeft, {kLevelSpacing * (float(n) - 0.5f), 0}, {150, 150},
+                                  number(n), kBlue, opArg("levelselection", n - 1));
         if (n > 1) {
             GameObject& lock = ui.panel(b, "Lock", kCentre, {0, 0}, {150, 150}, {0.05f, 0.05f, 0.05f, 0.8f});
-            // A lock is a button that cannot be pressed: it takes the press away from the level under it.
-            lock.addComponent<Button>().interactable = false;
+            // A lock takes the press away from the level under it and says what opens it.
+            lock.addComponent<Button>().onClick = opArg("LockedLevel", n - 1);
             ui.label(lock, "Label", kCentre, {0, 0}, {150, 60}, "LOCKED", 24, kGold);
             locks.emplace_back(&lock);
         }
     }
     GameObject& bar = ui.panel(levels, "Scrollbar", kBottom, {0, 150}, {700, 16}, {0.15f, 0.15f, 0.15f, 1});
     auto& scrollbar = bar.addComponent<Scrollbar>();
+    auto& scrolling = list.addComponent<ScrollView>();
+    scrolling.content = row;
+    scrolling.scrollbar = scrollbar;
     GameObject& back = ui.button(levels, "ScrollBack", kBottom, {-400, 150}, {70, 60}, "<", kGrey, {});
     GameObject& forward = ui.button(levels, "ScrollForward", kBottom, {400, 150}, {70, 60}, ">", kGrey, {});
     for (GameObject* arrow : {&back, &forward}) {
@@ -221,6 +231,10 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         arrow->getComponent<Button>()->onClick = {
             call(*arrow, game::ScrollbarIncrementer::kType, arrow == &back ? "Decrement" : "Increment")};
     }
+    GameObject& locked = ui.panel(levels, "LockedMessage", kTop, {0, -130}, {620, 70}, kPanel);
+    Text& lockedText = ui.label(locked, "Text", kCentre, {0, 0}, {600, 60}, "", 28, kGold);
+    locked.getComponent<Image>()->raycastTarget = false;
+    locked.setActive(false);
     ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, op("BackLevel"));
     ui.button(levels, "Garage", kBottomRight, {-110, 60}, {160, 64}, "GARAGE", kGrey, op("BackToSelection"));
 
@@ -342,6 +356,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     m.claimsound = claimSound;
     m.BtnSound = click;
     m.controlModeMarks = modeMarks;
+    m.lockedLevelMessage = locked;
+    m.lockedLevelText = lockedText;
     m.saveNotice = notice;
     m.saveNoticeText = noticeText;
     roots.push_back(&manager);

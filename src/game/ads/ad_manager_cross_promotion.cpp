@@ -11,6 +11,7 @@ void Ad_Manager::describe(Describe<Ad_Manager>& d) {
         .field("cancelBtn", &Ad_Manager::cancelBtn)
         .op("CloseAd", &Ad_Manager::CloseAd)
         .op("CancelBtn", &Ad_Manager::CancelBtn)
+        .op("HidePanel", &Ad_Manager::HidePanel)
         .op("OpenPromo01", &Ad_Manager::OpenPromo01)
         .op("OpenPromo02", &Ad_Manager::OpenPromo02)
         .op("OpenPromo03", &Ad_Manager::OpenPromo03)
@@ -54,6 +55,8 @@ void Ad_Manager::CloseAd() {
 }
 
 void Ad_Manager::CancelBtn() { cancelBtn->setActive(true); }
+
+void Ad_Manager::HidePanel() { gameObject().setActive(false); }
 
 void Ad_Manager::openPromo(size_t number) {
     LinkOpener* opener = engine().system<LinkOpener>();

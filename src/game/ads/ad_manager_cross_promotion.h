@@ -31,6 +31,8 @@ public:
 
     void CloseAd();
     void CancelBtn();
+    // The panel's close control: the panel goes away for this visit of the menu.
+    void HidePanel();
 
     void OpenPromo01();
     void OpenPromo02();

@@ -74,10 +74,16 @@ void NativeAdPanel::fill(admob::UnifiedNativeAd& ad, ClickTargets targets) const
         if (everyElement) addClickTarget(bodyText);
     }
 
-    // Without a rating, the body text stands where the rating and the store would be.
+    // Without a rating, the body text stands where the rating and the store would be. The panel is
+    // filled again for every ad, so a rated ad after an unrated one brings the rating and the store
+    // back, and shows its own step only.
     const double rating = ad.GetStarRating();
     if (rating >= 0 && starRating) {
-        if (int child = ratingChild(rating); child >= 0) starRating->child(size_t(child)).setActive(true);
+        starRating->setActive(true);
+        store->setActive(true);
+        bodyText->setActive(false);
+        const int shown = ratingChild(rating);
+        for (size_t i = 0; i < starRating->childCount(); ++i) starRating->child(i).setActive(int(i) == shown);
     } else {
         if (starRating) starRating->setActive(false);
         store->setActive(false);

@@ -110,6 +110,8 @@ void Menumanager::describe(Describe<Menumanager>& d) {
         .field("BtnSound", &Menumanager::BtnSound)
         .field("bundleID", &Menumanager::bundleID)
         .field("controlModeMarks", &Menumanager::controlModeMarks)
+        .field("lockedLevelMessage", &Menumanager::lockedLevelMessage)
+        .field("lockedLevelText", &Menumanager::lockedLevelText)
         .field("saveNotice", &Menumanager::saveNotice)
         .field("saveNoticeText", &Menumanager::saveNoticeText)
         .op("fornextbutton", &Menumanager::fornextbutton)
@@ -139,6 +141,7 @@ void Menumanager::describe(Describe<Menumanager>& d) {
         .op("switchSoundStatus", &Menumanager::switchSoundStatus)
         .op("switchMusicStatus", &Menumanager::switchMusicStatus)
         .op("levelselection", &Menumanager::levelselection)
+        .op("LockedLevel", &Menumanager::LockedLevel)
         .op("DeleyMethod", &Menumanager::DeleyMethod)
         .op("buttonClick", &Menumanager::buttonClick)
         .op("privicy", &Menumanager::privicy)
@@ -534,6 +537,19 @@ void Menumanager::levelselection(int levels) {
     setActive(levelSelection, false);
     engine().loadSceneAsync(kGameplayScene);
 }
+
+void Menumanager::LockedLevel(int levels) {
+    click();
+    if (!lockedLevelMessage || !lockedLevelText) return;
+    // The next level to complete for the first time opens the one after it.
+    int next = std::clamp(preferences(engine()).readInt(PrefKeys::LockLevel) + 1, 1, kLevels);
+    if (levels < next) return;  // no longer locked
+    lockedLevelText->text = "Complete level " + std::to_string(next) + " first.";
+    setActive(lockedLevelMessage, true);
+    invoke(&Menumanager::hideLockedLevel, kMessageSeconds);
+}
+
+void Menumanager::hideLockedLevel() { setActive(lockedLevelMessage, false); }
 
 void Menumanager::DeleyMethod() { engine().clock().setTimeScale(0.0f); }
 

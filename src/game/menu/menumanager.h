@@ -73,6 +73,9 @@ public:
     // Marks on the settings panel's control-mode choices, shown on the chosen one: buttons, tilt,
     // steering wheel (control mode 1, 2, 3). May be empty.
     std::vector<Handle<GameObject>> controlModeMarks;
+    // Shown for a while when a locked level is pressed, saying which level opens the rest. May be unset.
+    Handle<GameObject> lockedLevelMessage;
+    Handle<Text> lockedLevelText;
     // Shown, with the reason in its text, when this run's progress cannot be saved.
     Handle<GameObject> saveNotice;
     Handle<Text> saveNoticeText;
@@ -110,6 +113,9 @@ public:
     void switchSoundStatus();
     void switchMusicStatus();
     void levelselection(int levels);
+    // A press on the lock of level `levels` + 1.
+    void LockedLevel(int levels);
+    void hideLockedLevel();
     void DeleyMethod();
     void buttonClick();
     void privicy();

@@ -1,6 +1,7 @@
 #include "platform/render/interface_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -35,6 +36,33 @@ Color buttonTint(const Button& button, const UiSystem* ui, std::optional<glm::ve
 
 float roundness(const ScreenRect& r, float scale) { return std::min(12.0f * scale, std::min(r.size().x, r.size().y) * 0.5f); }
 
+// The turn of a local rotation about the screen's normal, radians anticlockwise.
+float screenTurn(const glm::quat& q) { return 2.0f * std::atan2(q.z, q.w); }
+
+glm::vec2 turned(glm::vec2 v, float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+// Where `o` is drawn and how far it is turned: its own turn and each ancestor's up to the canvas, each
+// about that ancestor's centre, so that what lies on a turned control (a steering wheel's spoke) turns
+// with it. The layout itself stays upright.
+float placeTurned(const GameObject& o, glm::vec2 screen, ScreenRect& r) {
+    float angle = 0.0f;
+    glm::vec2 centre = r.centre();
+    for (const GameObject* a = &o; a && !a->getComponent<Canvas>(); a = a->parent()) {
+        float t = screenTurn(a->transform().localRotation());
+        if (t == 0.0f) continue;
+        if (std::optional<ScreenRect> around = UiLayout::screenRect(*a, screen)) {
+            centre = around->centre() + turned(centre - around->centre(), t);
+            angle += t;
+        }
+    }
+    glm::vec2 by = centre - r.centre();
+    r = {r.min + by, r.max + by};
+    return angle;
+}
+
 }  // namespace
 
 void InterfaceRenderer::draw(const Engine& engine, const UiSystem* ui, glm::vec2 screen, std::optional<glm::vec2> hover,
@@ -60,6 +88,7 @@ void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* u
     std::optional<ScreenRect> placed = UiLayout::screenRect(o, screen);
     if (!placed) return;
     ScreenRect r = *placed;
+    const float turn = placeTurned(o, screen, r);
     ScreenRect clip = UiLayout::clipRect(o, screen);
     if (clip.size().x <= 0.0f || clip.size().y <= 0.0f) return;
     batch_.setClip(clip);
@@ -72,6 +101,7 @@ void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* u
     if (image && image->enabled()) {
         GLuint texture = textures_.get(image->sprite);
         QuadBatch::Shape shape;
+        shape.turn = turn;
         Color look = image->color() * tint;
         if (!image->sprite.empty() && !texture) {
             // A stand-in for the missing picture: a rounded panel of its colour, toned down so that
@@ -91,7 +121,7 @@ void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* u
         if (image->fillMethod == Image::None || fill > 0.0f)
             batch_.image(shown, texture, {0.0f, 0.0f}, uvMax, look, shape);
     } else if (button) {
-        batch_.rect(r, kButton * tint, {roundness(r, scale)});
+        batch_.rect(r, kButton * tint, {roundness(r, scale), -1.0f, turn});
     }
 
     if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {

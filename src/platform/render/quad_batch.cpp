@@ -180,9 +180,13 @@ void QuadBatch::quad(const ScreenRect& r, GLuint texture, glm::vec2 uvMin, glm::
     }
     glm::vec2 half = size * 0.5f;
     glm::vec4 s(half, std::min(shape.cornerRadius, std::min(half.x, half.y)), shape.radialFill);
+    const glm::vec2 centre = r.min + half;
+    const float cosine = std::cos(shape.turn), sine = std::sin(shape.turn);
     auto v = [&](float fx, float fy) {
         glm::vec2 f(fx, fy);
-        return Vertex{r.min + size * f, glm::mix(uvMin, uvMax, f), color, (f - 0.5f) * size, s, mode};
+        glm::vec2 local = (f - 0.5f) * size;  // the shape is cut in the quad's own frame, turned or not
+        glm::vec2 turned(cosine * local.x - sine * local.y, sine * local.x + cosine * local.y);
+        return Vertex{centre + turned, glm::mix(uvMin, uvMax, f), color, local, s, mode};
     };
     Vertex a = v(0, 0), b = v(1, 0), c = v(1, 1), d = v(0, 1);
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});

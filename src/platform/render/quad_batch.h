@@ -18,6 +18,7 @@ class FontAtlas;
 struct QuadShape {
     float cornerRadius = 0.0f;  // pixels
     float radialFill = -1.0f;   // 0..1: the part shown, clockwise from the top; below 0: all of it
+    float turn = 0.0f;          // radians, anticlockwise about the quad's centre
 };
 
 // Flat, alpha-blended drawing in window pixels (origin bottom left, y up) for the interface and the

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -23,6 +24,7 @@ void registerUiComponents(TypeRegistry& registry) {
     registry.add<Scrollbar>();
     registry.add<Button>();
     registry.add<Mask>();
+    registry.add<ScrollView>();
 }
 
 }  // namespace kerb

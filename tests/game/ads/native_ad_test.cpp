@@ -141,14 +141,21 @@ INSTANTIATE_TEST_SUITE_P(NativeAdShow, NativeStars,
                                            StarCase{5.99, {4}, true}, StarCase{6.0, {}, true},
                                            StarCase{-1.0, {}, false}, StarCase{kNoRating, {}, false}));
 
-TEST_F(NativeAdTest, StepsShownForAnEarlierAdStayShown) {
+// Each ad shows its own rating: an unrated ad in between does not take the rating or the store away from
+// the rated ones after it, and an earlier ad's step does not stay lit.
+TEST_F(NativeAdTest, EachAdShowsItsOwnRatingWhateverCameBefore) {
     makeHub();
     NativeAdLoader& loader = addLoader();
     NativeAdShow& panel = addPanel();
     run(kStep);
     deliver(loader, makeAd(fullAd(4.5)));
+    deliver(loader, makeAd(fullAd(-1.0)));
+    EXPECT_FALSE(panel.starRating->activeSelf());
     deliver(loader, makeAd(fullAd(2.5)));
-    EXPECT_EQ(shownSteps(panel), (std::set<size_t>{1, 3}));
+    EXPECT_EQ(shownSteps(panel), (std::set<size_t>{1}));
+    EXPECT_TRUE(panel.starRating->activeSelf());
+    EXPECT_TRUE(panel.store->activeSelf());
+    EXPECT_FALSE(panel.bodyText->activeSelf());
 }
 
 TEST_F(NativeAdTest, WithoutARatingElementTheBodyTextShowsInstead) {

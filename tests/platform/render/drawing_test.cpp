@@ -269,6 +269,25 @@ TEST_P(Drawing, MasksClipWhatIsUnderThem) {
     EXPECT_GT(at(frame(), screen() * 0.5f + glm::vec2(150, 0) * s).r, 240);
 }
 
+// The on-screen steering wheel turns as it is steered, and the spoke lying on it turns with it.
+TEST_P(Drawing, ATurnedControlIsDrawnTurnedWithWhatLiesOnIt) {
+    GameObject& hud = canvas();
+    GameObject& wheel = uiObject(*engine, "Wheel", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    wheel.addComponent<Image>().setColor({0, 0, 1, 1});
+    GameObject& spoke = uiObject(*engine, "Spoke", &wheel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 20});
+    spoke.addComponent<Image>().setColor({1, 0, 0, 1});
+    float s = hud.getComponent<Canvas>()->scaleFactor(screen());
+    glm::vec2 centre = screen() * 0.5f, along = glm::vec2(70, 0) * s, across = glm::vec2(0, 70) * s;
+    Picture upright = frame();
+    EXPECT_GT(at(upright, centre + along).r, 240);
+    EXPECT_LT(at(upright, centre + across).r, 40);
+    wheel.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    Picture turned = frame();
+    EXPECT_LT(at(turned, centre + along).r, 40) << "the spoke turned away";
+    EXPECT_GT(at(turned, centre + across).r, 240) << "the spoke stands upright now";
+    EXPECT_GT(at(turned, centre + along).b, 240) << "the wheel is still there";
+}
+
 TEST_P(Drawing, AFadeImageCoversTheScreenByItsAlpha) {
     GameObject& hud = canvas();
     auto fullScreen = [&](const char* name, Color color) -> Image& {
