@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/driving_hud.h"
 #include "game/level/energy_bar.h"
 #include "game/level/g_manager.h"
 #include "platform/core/engine.h"
@@ -43,14 +44,17 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.gamePlay = &play;
     ui.panel(play, "TopBar", kTop, {0, -32}, {1280, 64}, {0, 0, 0, 0.35f});
     out.timer = &ui.label(play, "Timer", kTop, {0, -32}, {200, 56}, "00:00", 36);
+    auto& hud = play.addComponent<game::DrivingHud>();
+    GameObject& stopBadge = ui.panel(play, "StopBadge", kTop, {0, -86}, {210, 40}, {0, 0, 0, 0.45f});
+    hud.stopCount = ui.label(stopBadge, "StopCount", kCentre, {0, 0}, {200, 36}, "", 24, kGold);
     ui.panel(play, "CoinIcon", kTopLeft, {40, -32}, {34, 34}, kGold);
     out.coins = &ui.label(play, "Coins", kTopLeft, {100, -32}, {90, 44}, "0", 28);
     ui.button(play, "PauseButton", kTopRight, {-50, -32}, {72, 52}, "II", kGrey, op("Pause"));
     ui.button(play, "ViewButton", kTopRight, {-140, -32}, {92, 52}, "VIEW", kGrey,
               {call(camera, ChaseCamera::kType, "ChangeView")});
 
+    // The slider draws its own fill over the dark track.
     GameObject& fuel = ui.panel(play, "FuelBar", kTopLeft, {330, -32}, {200, 20}, {0.1f, 0.1f, 0.1f, 0.8f});
-    ui.panel(fuel, "Fill", kCentre, {0, 0}, {196, 16}, kGreen);
     ui.label(fuel, "Caption", kLeft, {-40, 0}, {70, 24}, "FUEL", 16);
     auto& slider = fuel.addComponent<Slider>();
     slider.minValue = 0.0f;
@@ -64,6 +68,13 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.radar = &radar;
     GameObject& map = ui.rect(play, "MiniMap", kTopRight, {-110, -170}, {180, 180});
     map.addComponent<RawImage>().renderTexture = "minimap";
+
+    // Speed and gear, bottom centre between the steering and the pedals, where the eye drops from the road.
+    GameObject& meter = ui.panel(play, "Speedometer", kBottom, {0, 62}, {230, 96}, {0, 0, 0, 0.5f});
+    hud.speed = ui.label(meter, "Speed", kCentre, {-35, 10}, {130, 64}, "0", 56);
+    ui.label(meter, "Unit", kCentre, {-35, -32}, {130, 26}, "km/h", 20);
+    GameObject& gearBox = ui.panel(meter, "GearBox", kCentre, {70, 0}, {64, 72}, {1, 1, 1, 0.15f});
+    hud.gear = ui.label(gearBox, "Gear", kCentre, {0, 0}, {60, 64}, "N", 50, kGold);
 
     GameObject& controls = ui.fill(play, "DrivingControls");
     out.drivingControls = &controls;
@@ -147,8 +158,9 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.completePanel = &complete;
 
     GameObject& failed = resultPanel("LevelFailed", "LEVEL FAILED", kRed);
-    ui.button(failed, "Restart", kCentre, {0, 40}, {300, 70}, "RESTART", kBlue, op("Restart"));
-    ui.button(failed, "MainMenu", kCentre, {0, -45}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
+    out.failedReason = &ui.label(failed, "Reason", kTop, {0, -120}, {580, 60}, "", 26);
+    ui.button(failed, "Restart", kCentre, {0, 10}, {300, 70}, "RESTART", kBlue, op("Restart"));
+    ui.button(failed, "MainMenu", kCentre, {0, -75}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
     const char* promos[] = {"AdLink2", "AdLink3", "AdLink4"};
     for (int k = 0; k < 3; ++k)
         ui.button(failed, std::string("MoreGames") + std::to_string(k + 1), kBottom, {-190.0f + 190.0f * float(k), 50},

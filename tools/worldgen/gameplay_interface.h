@@ -11,7 +11,8 @@ class Text;
 namespace kerb::worldgen {
 
 // The gameplay scene's interface on one canvas: the objectives panel, the in-play overlay (clock,
-// coins, fuel, pause, camera view, radar, minimap, the on-screen driving controls and the gear button),
+// stop count, coins, fuel, speed and gear, pause, camera view, radar, minimap, the on-screen driving
+// controls and the gear button),
 // the control choice panel, the parking gauge "ParkingImage", the pause, level-complete, level-failed
 // and rate-us panels, the fade image and the loading overlay. Every control calls the level controller
 // on `manager`, or the chase camera on `camera`, through its on-click list.
@@ -21,7 +22,7 @@ struct GameplayInterface {
                *completePanel = nullptr, *failedPanel = nullptr, *rateUsPanel = nullptr, *loading = nullptr,
                *drivingControls = nullptr, *gearButton = nullptr, *radar = nullptr, *fuelBar = nullptr;
     std::vector<GameObject*> stars;
-    Text *timer = nullptr, *coins = nullptr, *introText = nullptr;
+    Text *timer = nullptr, *coins = nullptr, *introText = nullptr, *failedReason = nullptr;
     Image *parkingGauge = nullptr, *fade = nullptr;
 };
 

@@ -32,6 +32,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/chase_camera.h"
 #include "worldgen/city_builder.h"
+#include "worldgen/coin_trail.h"
 #include "worldgen/gameplay_interface.h"
 #include "worldgen/level_builder.h"
 
@@ -124,7 +125,11 @@ std::vector<GameObject*> GameplayScene::build() {
     auto& view = camera.addComponent<Camera>();
     view.farClip = 900.0f;
     camera.addComponent<AudioListener>();
-    camera.addComponent<ChaseCamera>().setEnabled(false);  // the level start enables it with the bus there
+    auto& chase = camera.addComponent<ChaseCamera>();
+    chase.setEnabled(false);  // the level start enables it with the bus there
+    // The driver's eye, behind the dashboard on the left; the outer body is hidden in that view.
+    chase.cabOffset = {-0.55f, 2.3f, 4.7f};
+    chase.cabHidden = "Look";
     roots.push_back(&camera);
 
     GameObject& mapCamera = kit_.node(nullptr, "MiniMapCamera", spawn + glm::vec3(0, 150, 0));
@@ -200,7 +205,10 @@ std::vector<GameObject*> GameplayScene::build() {
     // Traffic: in every level a spawner along the level's own way, and a few cars placed on routes
     // of their own across the city.
     routes_ = planLevelRoutes(plan_, streets_, graph);
-    for (size_t n = 0; n < levels.levels.size() && n < routes_.size(); ++n) levelTraffic(*levels.levels[n], routes_[n].path, cars);
+    for (size_t n = 0; n < levels.levels.size() && n < routes_.size(); ++n) {
+        levelTraffic(*levels.levels[n], routes_[n].path, cars);
+        CoinTrail::place(kit_, *levels.levels[n], plan_.levels[n], plan_, streets_, graph, routes_[n].path);
+    }
     GameObject& traffic = kit_.node(nullptr, "Traffic");
     const struct {
         glm::vec2 from, dir;
@@ -281,6 +289,7 @@ std::vector<GameObject*> GameplayScene::build() {
     g.objectives = hud.objectives;
     g.radioMessage = radio;
     g.stars = std::vector<Handle<GameObject>>(hud.stars.begin(), hud.stars.end());
+    g.failedReason = *hud.failedReason;
 
     GameObject& spawnPoint = kit_.node(nullptr, "SpawnPoint", spawn);
     spawnPoint.setTag("Inst_point");

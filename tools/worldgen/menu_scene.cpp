@@ -10,6 +10,7 @@
 #include "game/ads/native_ad_loader.h"
 #include "game/ads/native_ad_show.h"
 #include "game/ads/tavro_ads.h"
+#include "game/menu/level_record.h"
 #include "game/menu/menumanager.h"
 #include "game/menu/my_audio_settings.h"
 #include "game/menu/play_sound.h"
@@ -209,6 +210,10 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     for (int n = 1; n <= 12; ++n) {
         GameObject& b = ui.button(row, "Level" + number(n), kLeft, {kLevelSpacing * (float(n) - 0.5f), 0}, {150, 150},
                                   number(n), kBlue, opArg("levelselection", n - 1));
+        // The best stars and coins, along the foot of the button (under the lock while locked).
+        auto& record = b.addComponent<game::LevelRecord>();
+        record.level = n;
+        record.record = ui.label(b, "Record", kBottom, {0, 18}, {146, 30}, "", 18, kGold);
         if (n > 1) {
             GameObject& lock = ui.panel(b, "Lock", kCentre, {0, 0}, {150, 150}, {0.05f, 0.05f, 0.05f, 0.8f});
             // A lock takes the press away from the level under it and says what opens it.

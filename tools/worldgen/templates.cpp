@@ -66,6 +66,26 @@ void addBusLook(SceneKit& kit, GameObject& parent, int bus) {
         pane(kit, look, side < 0 ? "TailLampL" : "TailLampR", {side * 1.0f, 1.0f, -6.02f}, {0.3f, 0.4f, 0.04f},
              materials::kLampRed);
     }
+
+    // What the driver sees from the seat when the outer body is hidden (the cab view): the dashboard and
+    // wheel, the frame round the windscreen, the low side walls and the two mirrors on their arms. Inside
+    // the body, or level with it, so the other views see only the mirrors.
+    const Color dash{0.12f, 0.12f, 0.13f, 1.0f};
+    GameObject& cab = kit.node(&parent, "Cab");
+    kit.shape(cab, "Dashboard", "cube", {0, 1.55f, 5.55f}, {2.45f, 0.5f, 0.8f}, dash);
+    GameObject& wheel = kit.shape(cab, "SteeringWheel", "cylinder", {-0.55f, 1.95f, 5.0f}, {0.5f, 0.04f, 0.5f}, dash);
+    wheel.transform().setLocalRotation(Transform::fromEuler({-60.0f, 0.0f, 0.0f}));
+    kit.shape(cab, "Header", "cube", {0, 2.97f, 5.92f}, {2.5f, 0.1f, 0.12f}, paint);
+    kit.shape(cab, "Nose", "cube", {0, 1.05f, 5.96f}, {2.5f, 0.9f, 0.08f}, paint);
+    for (float side : {-1.0f, 1.0f}) {
+        const char* s = side < 0 ? "L" : "R";
+        kit.shape(cab, std::string("Pillar") + s, "cube", {side * 1.2f, 2.2f, 5.92f}, {0.07f, 1.6f, 0.1f}, paint);
+        kit.shape(cab, std::string("Wall") + s, "cube", {side * 1.22f, 1.2f, 3.5f}, {0.06f, 1.4f, 5.0f}, paint);
+        // Arms reaching forward from the top corners, so both mirrors hang in the driver's view.
+        kit.shape(cab, std::string("MirrorArm") + s, "cube", {side * 1.4f, 2.9f, 6.4f}, {0.05f, 0.05f, 0.85f}, dash);
+        kit.shape(cab, std::string("Mirror") + s, "cube", {side * 1.55f, 2.55f, 6.82f}, {0.3f, 0.6f, 0.08f}, dash);
+        pane(kit, cab, std::string("MirrorGlass") + s, {side * 1.55f, 2.55f, 6.77f}, {0.24f, 0.5f, 0.03f}, glass);
+    }
 }
 
 std::vector<GameObject*> TemplateSet::all() const {

@@ -24,8 +24,9 @@ void Energy_Bar::describe(Describe<Energy_Bar>& d) {
 void Energy_Bar::update() {
     Slider& bar = *energybar;
     if (energybartimer() > 0.0f) bar.setValue(bar.value() - engine().clock().deltaTime() / energybartimer());
-    const G_manager& level = *G_manager::Instance();
+    G_manager& level = *G_manager::Instance();
     if (bar.value() == 0.0f && !level.isComplete && !level.completionBegun()) {
+        level.showFailure(G_manager::Failure::Fuel);
         gameplay->setActive(false);
         chase_canvas->setActive(false);
         engine().clock().setTimeScale(0.0f);

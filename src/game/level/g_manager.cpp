@@ -110,7 +110,8 @@ void G_manager::describe(Describe<G_manager>& d) {
         .field("objectives", &G_manager::objectives)
         .field("radioMessage", &G_manager::radioMessage)
         .field("stars", &G_manager::stars)
-        .field("isadshow", &G_manager::isadshow);
+        .field("isadshow", &G_manager::isadshow)
+        .field("failedReason", &G_manager::failedReason);
 
     d.op("SkipObjectives", &G_manager::SkipObjectives)
         .op("Control_options", &G_manager::Control_options)
@@ -218,6 +219,8 @@ void G_manager::start() {
         AudioSystem::setListenerPaused(false);
 
     applyLevelTable();
+    // The full time shows behind the objectives panel, before the clock starts.
+    showClock(int(set_time));
     invokeRepeating(&G_manager::TimeCalculation, 0.0f, 1.0f);
     engine().clock().setTimeScale(1.0f);
     isPlaying = false;
@@ -259,6 +262,7 @@ void G_manager::update() {
     d_coins->text = std::to_string(coins);
     if (set_time <= 0.0f && !isComplete && isPlaying && isTimeFinish && !isCompleting) {
         Log::line("TimeFinished");
+        showFailure(Failure::TimeOut);
         LevelFailed();
         isTimeFinish = false;
     }
@@ -266,17 +270,37 @@ void G_manager::update() {
         if (Levelcomplete()) Log::line("LevelComplete");
         isCompleteOnce = false;
     }
-    if (isLevelFailed && isPlaying) LevelFailed();
+    if (isLevelFailed && isPlaying) {
+        showFailure(Failure::Water);  // the one course trigger that signals a failure
+        LevelFailed();
+    }
+}
+
+const char* G_manager::failureText(Failure why) {
+    switch (why) {
+        case Failure::TimeOut: return "Time is up: the clock ran out before the last stop.";
+        case Failure::Water: return "The bus went into the water.";
+        case Failure::Fuel: return "Out of fuel: the tank ran dry.";
+    }
+    return "";
+}
+
+void G_manager::showFailure(Failure why) {
+    if (isCompleting) return;
+    if (Text* t = failedReason.get()) t->text = failureText(why);
 }
 
 void G_manager::TimeCalculation() {
     // The clock stops with the completion, so a completed level cannot time out.
     if (!isPlaying || isCompleting) return;
-    int t = int(set_time);
+    showClock(int(set_time));
+    set_time -= 1.0f;
+}
+
+void G_manager::showClock(int t) {
     minutes = t / 60;
     seconds = t % 60;
     timer->text = twoDigits(minutes) + ":" + twoDigits(seconds);
-    set_time -= 1.0f;
 }
 
 void G_manager::PlayRadioMessage() {

@@ -82,6 +82,7 @@ public:
     std::vector<Handle<AudioSource>> radioMessage;
     std::vector<Handle<GameObject>> stars;
     bool isadshow = false;  // the one result advertisement of this level is still to come
+    Handle<Text> failedReason;  // on the failed panel: why the level failed
 
     void awake() override;
     void start() override;
@@ -127,12 +128,19 @@ public:
     // The level is over, completed or failed: the bus is no longer the player's to drive.
     bool levelEnded() const { return isCompleting || islevel_failed; }
 
+    // Why a level fails, as the failed panel tells the player.
+    enum class Failure { TimeOut, Water, Fuel };
+    static const char* failureText(Failure why);
+    // Writes the reason on the failed panel.
+    void showFailure(Failure why);
+
 private:
     static AdManager* ads();
     void openAddress(const std::string& address) const;
     void openPromoPage(size_t index) const;
     void playClick();
     void applyLevelTable();
+    void showClock(int t);
     void spawnBus();
     void freezeBus();
     void setChaseCameraEnabled(bool enabled);

@@ -1,6 +1,8 @@
 #include "game/level/level_components.h"
 
 #include "game/level/barrier.h"
+#include "game/level/coin_pickup.h"
+#include "game/level/driving_hud.h"
 #include "game/level/energy_bar.h"
 #include "game/level/finishpoint.h"
 #include "game/level/g_manager.h"
@@ -20,6 +22,8 @@ void registerGameLevelComponents(TypeRegistry& registry) {
     registry.add<Barrier>();
     registry.add<Tunnel_camera>();
     registry.add<Energy_Bar>();
+    registry.add<DrivingHud>();
+    registry.add<CoinPickup>();
 }
 
 void useGameLevelSettings(const Settings& settings) {

@@ -48,15 +48,26 @@ inline constexpr std::array<std::string_view, kLevels> FirstCompletion = {
 // "Vehicle 1" .. "Vehicle 3": 1 once that bus is bought. Bus 0 has no key; it is always owned.
 inline std::string Vehicle(int bus) { return "Vehicle " + std::to_string(bus); }
 
+// "BestCoins1" .. "BestCoins12": the most coins taken in one run of that level.
+inline std::string BestCoins(int level) { return "BestCoins" + std::to_string(level); }
+// "BestStars1" .. "BestStars12": the most stars one completion of that level earned, 0..3.
+inline std::string BestStars(int level) { return "BestStars" + std::to_string(level); }
+inline constexpr int kMostStars = 3;
+
 inline constexpr int kBuses = 4;
 
 // What the numeric keys may hold; the store reads anything else in a file as the nearest valid value.
 // (The sound keys are left as stored: every rule that reads them already treats any non-zero as off.)
 inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRanges() {
-    return {{std::string(Cash), {0, INT_MAX}},
-            {std::string(LockLevel), {0, kLevels}},
-            {std::string(LevelLoad), {0, kLevels}},
-            {std::string(SelectedVehicle), {0, kBuses - 1}}};
+    std::map<std::string, PreferenceStore::ValueRange, std::less<>> ranges{{std::string(Cash), {0, INT_MAX}},
+                                                                          {std::string(LockLevel), {0, kLevels}},
+                                                                          {std::string(LevelLoad), {0, kLevels}},
+                                                                          {std::string(SelectedVehicle), {0, kBuses - 1}}};
+    for (int n = 1; n <= kLevels; ++n) {
+        ranges[BestCoins(n)] = {0, INT_MAX};
+        ranges[BestStars(n)] = {0, kMostStars};
+    }
+    return ranges;
 }
 
 }  // namespace PrefKeys

@@ -1,5 +1,6 @@
 #include "game/menu/menu_components.h"
 
+#include "game/menu/level_record.h"
 #include "game/menu/menumanager.h"
 #include "game/menu/my_audio_settings.h"
 #include "game/menu/play_sound.h"
@@ -12,6 +13,7 @@ void registerMenuComponents(TypeRegistry& registry) {
     registry.add<Menumanager>();
     registry.add<ScrollbarIncrementer>();
     registry.add<MyAudioSettings>();
+    registry.add<LevelRecord>();
     registry.add<PlaySound>();
 }
 

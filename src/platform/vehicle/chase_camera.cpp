@@ -32,6 +32,7 @@ void ChaseCamera::describe(Describe<ChaseCamera>& d) {
         .field("highDistance", &ChaseCamera::highDistance)
         .field("highHeight", &ChaseCamera::highHeight)
         .field("cabOffset", &ChaseCamera::cabOffset)
+        .field("cabHidden", &ChaseCamera::cabHidden)
         .field("positionSharpness", &ChaseCamera::positionSharpness)
         .field("rotationSharpness", &ChaseCamera::rotationSharpness)
         .field("wallMargin", &ChaseCamera::wallMargin)
@@ -60,6 +61,11 @@ GameObject* ChaseCamera::followed() {
     return player_.get();
 }
 
+void ChaseCamera::restoreBody() {
+    if (GameObject* outer = hiddenBody_.get()) outer->setActive(true);
+    hiddenBody_ = {};
+}
+
 void ChaseCamera::lateUpdate() {
     if (const InputSystem* input = engine().system<InputSystem>(); input && input->buttonPressed("ChangeView"))
         ChangeView();
@@ -67,10 +73,21 @@ void ChaseCamera::lateUpdate() {
     GameObject* cam = camera();
     if (!followedObject || !cam) return;
     const Rigidbody* body = followedObject->getComponent<Rigidbody>();
-    if (holdWhileTargetFrozen && body && body->isFrozen()) return;
+    if (holdWhileTargetFrozen && body && body->isFrozen()) {
+        restoreBody();
+        return;
+    }
 
     const Transform& t = followedObject->transform();
     Transform& c = cam->transform();
+    if (view == Cab && !cabHidden.empty() && !hiddenBody_) {
+        if (GameObject* outer = followedObject->findChild(cabHidden)) {
+            outer->setActive(false);
+            hiddenBody_ = Handle<GameObject>(outer);
+        }
+    } else if (view != Cab) {
+        restoreBody();
+    }
     if (view == Cab) {
         c.setPositionAndRotation(t.position() + t.rotation() * cabOffset, t.rotation());
         snap_ = false;

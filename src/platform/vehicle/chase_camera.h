@@ -15,7 +15,10 @@ namespace kerb {
 // In both, while the target's BusController is in reverse gear the camera swings round to the front
 // and looks back over the bus at where it is going (`reverseView`), and the camera leans a little into
 // corners, `leanPerG` degrees per g of sideways pull on the target, at most `maxLean`.
-//   Cab     at `cabOffset` in the target's axes, looking ahead with it.
+//   Cab     at `cabOffset` in the target's axes, looking ahead with it. The target's child named
+//           `cabHidden` (its outer body) is hidden meanwhile, so that the view looks out through the
+//           cab rather than at the inside of the body; it shows again in the other views, while the
+//           camera holds a scripted viewpoint, and when the camera is disabled.
 //
 // It moves the object named `cameraName` (found once, when set), or its own object. The target is
 // `target`, or the active object tagged "Player" (the spawned bus). While the target's Rigidbody is
@@ -37,6 +40,7 @@ public:
     float highDistance = 22.0f;
     float highHeight = 14.0f;
     glm::vec3 cabOffset{-0.6f, 2.6f, 5.0f};
+    std::string cabHidden;
     float positionSharpness = 5.0f;  // per second: how quickly the camera closes on its place
     float rotationSharpness = 3.0f;  // per second: how quickly it swings round behind the target
     float wallMargin = 0.4f;
@@ -52,9 +56,13 @@ public:
     GameObject* followed();
 
     void onEnable() override { snap_ = true; }
+    void onDisable() override { restoreBody(); }
     void lateUpdate() override;
 
 private:
+    void restoreBody();
+
+    Handle<GameObject> hiddenBody_;
     Handle<GameObject> camera_;
     Handle<GameObject> player_;  // the "Player" found last, looked for again once it is gone
     float yaw_ = 0.0f;

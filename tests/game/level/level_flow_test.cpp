@@ -186,16 +186,16 @@ TEST_F(GameplayTest, TheInLevelControlChoiceSetsTheSteeringAndClosesItsPanel) {
 
 // ---------------------------------------------------------------- the clock
 
-TEST_F(GameplayTest, ClockShowsTheFullTimeOnTheFirstTickAfterTheObjectivesAndTimesOutTheFrameAfterOneSecond) {
+TEST_F(GameplayTest, ClockShowsTheFullTimeBehindTheObjectivesCountsFromTheFirstTickAndTimesOutTheFrameAfterOneSecond) {
     store->writeInt(PrefKeys::LevelLoad, 2);  // 150 seconds
     build();
-    frames(600);  // ten seconds behind the objectives panel: nothing counts
-    EXPECT_EQ(timer->text, "00:00");
+    frames(600);  // ten seconds behind the objectives panel: nothing counts, the full time shows
+    EXPECT_EQ(timer->text, "02:30");
     EXPECT_EQ(g().set_time, 150.0f);
 
     g().SkipObjectives();
     seconds(0.99);
-    EXPECT_EQ(timer->text, "00:00") << "the next tick is a full scaled second away";
+    EXPECT_EQ(g().set_time, 150.0f) << "the next tick is a full scaled second away";
     seconds(0.02);
     EXPECT_EQ(timer->text, "02:30");
     seconds(1.0);

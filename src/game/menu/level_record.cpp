@@ -1,0 +1,33 @@
+#include "game/menu/level_record.h"
+
+#include <algorithm>
+
+#include "game/level/pref_keys.h"
+#include "game/menu/preferences.h"
+#include "platform/ui/text.h"
+
+namespace kerb::game {
+void LevelRecord::describe(Describe<LevelRecord>& d) {
+    d.field("level", &LevelRecord::level).field("record", &LevelRecord::record).contract([](const LevelRecord& l, ContractReport& r) {
+        if (l.level < 1 || l.level > PrefKeys::kLevels) r.violation("LevelRecord level must be 1..12");
+        if (l.record.id.empty()) r.violation("LevelRecord record is not set");
+    });
+}
+
+std::string LevelRecord::recordText(int stars, int coins) {
+    stars = std::clamp(stars, 0, PrefKeys::kMostStars);
+    coins = std::max(coins, 0);
+    if (stars == 0 && coins == 0) return "";
+    std::string text;
+    for (int k = 0; k < PrefKeys::kMostStars; ++k) text += k < stars ? "\u2605" : "\u2606";
+    return text + " " + std::to_string(coins) + (coins == 1 ? " coin" : " coins");
+}
+
+void LevelRecord::onEnable() {
+    Text* label = record.get();
+    if (!label || level < 1 || level > PrefKeys::kLevels) return;
+    PreferenceStore& store = preferences(engine());
+    label->text = recordText(store.readInt(PrefKeys::BestStars(level)), store.readInt(PrefKeys::BestCoins(level)));
+}
+
+}  // namespace kerb::game
