@@ -1,7 +1,6 @@
 #include "game/menu/menumanager.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -19,6 +18,7 @@
 #include "platform/links/link_opener.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/bus_preset.h"
 
 namespace kerb::game {
 namespace {
@@ -36,16 +36,6 @@ constexpr int kButtonsMode = 1;
 constexpr int kTiltMode = 2;
 constexpr int kSteeringWheelMode = 3;
 constexpr size_t kControlModes = 3;
-
-struct BusStats {
-    float speed, handling, acceleration;
-};
-constexpr std::array<BusStats, kBuses> kBusStats{{
-    {0.5f, 0.6f, 0.4f},
-    {0.65f, 0.55f, 0.7f},
-    {0.75f, 0.8f, 0.75f},
-    {0.85f, 0.8f, 0.85f},
-}};
 
 void setActive(const Handle<GameObject>& object, bool active) { object->setActive(active); }
 
@@ -290,10 +280,11 @@ void Menumanager::formenubutton() {
 
 void Menumanager::updateVehicleStats(int veh) {
     if (veh < 0 || veh >= kBuses) return;
-    const BusStats& stats = kBusStats[size_t(veh)];
-    Speed->setFillAmount(stats.speed);
-    Handling->setFillAmount(stats.handling);
-    Acceleration->setFillAmount(stats.acceleration);
+    // The ratings live with the presets they describe, so the bars always tell how the bus drives.
+    const BusPreset stats = BusPreset::forBus(veh);
+    Speed->setFillAmount(stats.speedRating);
+    Handling->setFillAmount(stats.handlingRating);
+    Acceleration->setFillAmount(stats.accelerationRating);
 }
 
 void Menumanager::updateCashOptions(int veh) {
