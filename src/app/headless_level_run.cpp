@@ -12,6 +12,7 @@
 #include "app/traffic_figures.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
+#include "game/stops/stop_score.h"
 #include "platform/core/headless_runner.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
@@ -41,7 +42,8 @@ std::string HeadlessLevelRun::Result::json() const {
            (completed ? "completed" : "failed") + "\", \"sim_seconds\": " + fixed(simSeconds, 2) +
            ", \"time_left\": " + std::to_string(timeLeft) + ", \"stops_served\": " + std::to_string(stopsServed) +
            ", \"cash\": " + std::to_string(cash) + ", \"traffic_near_mean\": " + fixed(trafficNearMean, 2) +
-           ", \"traffic_near_max\": " + std::to_string(trafficNearMax) + (figures.empty() ? "" : ", " + figures) + "}";
+           ", \"traffic_near_max\": " + std::to_string(trafficNearMax) + ", \"coins\": " + std::to_string(coins) +
+           ", \"stars\": " + std::to_string(stars) + ", \"stops\": [" + stops + "]" + (figures.empty() ? "" : ", " + figures) + "}";
 }
 
 std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& progress, std::ostream& errors) {
@@ -103,6 +105,17 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
     r.trafficNearMean = traffic.nearMean();
     r.trafficNearMax = traffic.nearMax();
     if (options_.figures) r.figures = traffic.json();
+    if (const game::G_manager* level = game::G_manager::Instance().get()) {
+        r.coins = level->coins;
+        if (const auto* score = level->gameObject().getComponent<game::StopScore>()) {
+            r.stars = score->levelStars();
+            for (const game::StopScore::Card& c : score->cards())
+                r.stops += std::string(r.stops.empty() ? "" : ", ") + "{\"stop\": " + std::to_string(c.stop) +
+                           ", \"stars\": " + std::to_string(c.stars) + ", \"seconds\": " + fixed(c.seconds, 1) +
+                           ", \"offset_m\": " + fixed(c.offset, 2) + ", \"angle_deg\": " + fixed(c.angle, 1) +
+                           ", \"speed_kmh\": " + fixed(c.speedKmh, 1) + ", \"contacts\": " + std::to_string(c.contacts) + "}";
+        }
+    }
     if (watch.outcome() == LevelWatch::Outcome::Running)
         progress << "t=" << fixed(r.simSeconds, 1) << "s stopped before the level ended\n";
     return r;

@@ -32,9 +32,14 @@ public:
         // Traffic cars with a route within 50 m of the bus while the clock ran: on average and at most.
         double trafficNearMean = 0.0;
         int trafficNearMax = 0;
+        int coins = 0;
+        int stars = 0;  // the level's, 1..3, from its scored stops; 0 without one
+        std::string stops;    // the score cards' figures, as the members of a JSON array
         std::string figures;  // TrafficFigures::json() with Options::figures, else empty
         // {"level", "bus", "result" ("completed" or "failed"), "sim_seconds", "time_left", "stops_served",
-        // "cash", "traffic_near_mean", "traffic_near_max"} on one line, then the figures' members.
+        // "cash", "traffic_near_mean", "traffic_near_max", "coins", "stars", "stops": [{"stop", "stars",
+        // "seconds", "offset_m", "angle_deg", "speed_kmh", "contacts"}, ...]} on one line, then the figures'
+        // members.
         std::string json() const;
     };
     // A run with no limit of its own still ends after this much simulated time, whatever the level does.

@@ -78,8 +78,19 @@ TEST(HeadlessLevelRunTest, ReportsProgressAndEndsWithOneJsonLine) {
                                             R"(, "time_left": )" + result["time_left"].dump() +
                                             R"(, "stops_served": )" + result["stops_served"].dump() +
                                             R"(, "traffic_near_mean": )" + result["traffic_near_mean"].dump() +
-                                            R"(, "traffic_near_max": )" + result["traffic_near_max"].dump() + "}"))
+                                            R"(, "traffic_near_max": )" + result["traffic_near_max"].dump() +
+                                            R"(, "coins": )" + result["coins"].dump() + R"(, "stars": )" +
+                                            result["stars"].dump() + R"(, "stops": )" + result["stops"].dump() + "}"))
         << "exactly these keys";
+    // A score card for every stop the level served at a bay.
+    ASSERT_TRUE(result["stops"].is_array());
+    ASSERT_FALSE(result["stops"].empty());
+    for (const auto& stop : result["stops"]) {
+        for (const char* key : {"stop", "stars", "seconds", "offset_m", "angle_deg", "speed_kmh", "contacts"})
+            EXPECT_TRUE(stop.contains(key)) << key << " in " << stop.dump();
+        EXPECT_GE(stop["stars"].get<int>(), 1);
+    }
+    EXPECT_GE(result["stars"].get<int>(), 1);
     EXPECT_GT(result["time_left"].get<int>(), 0);
     EXPECT_GE(result["stops_served"].get<int>(), 1);
     // One line per stop, one every 30 simulated seconds, then the result.

@@ -200,7 +200,8 @@ TEST_F(GameplaySceneTest, TheOpenBaysArrowBobsClearOfTheBusRoof) {
     GameObject* bay = engine.findWithTag("ParkingObj");
     ASSERT_TRUE(bay);
     GameObject* marker = bay->findChild("Marker");
-    GameObject* head = marker ? marker->findChild("Head") : nullptr;
+    GameObject* arrow = marker ? marker->findChild("Arrow") : nullptr;
+    GameObject* head = arrow ? arrow->findChild("Head") : nullptr;
     GameObject* roof = game::G_manager::car()->findChild("Look")->findChild("Roof");
     ASSERT_TRUE(head && roof);
     const float roofTop = roof->transform().position().y + roof->transform().localScale().y / 2;

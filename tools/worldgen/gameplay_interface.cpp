@@ -120,14 +120,41 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
                               26);
     ui.button(objectives, "StartButton", kBottom, {0, 60}, {240, 76}, "START", kGreen, op("SkipObjectives"));
 
-    // ---- the parking gauge: shown by the bay sensors while the bus stands in a bay
-    GameObject& gauge = ui.rect(canvas, "ParkingImage", kCentre, {0, 150}, {140, 140});
-    Image& gaugeImage = UiKit::image(gauge, kGreen);
-    gaugeImage.fillMethod = Image::Radial;
+    // ---- the parking gauge: shown by the bay sensors while the bus stands in a bay; a framed bar that
+    // the parking guide keeps beside the bay's marker on screen
+    GameObject& frame = ui.rect(canvas, "GaugeFrame", {0, 0}, {900, 420}, {220, 64});
+    Image& back = UiKit::image(frame, {0.03f, 0.05f, 0.08f, 0.85f});
+    back.raycastTarget = false;
+    back.setEnabled(false);
+    out.gaugeFrame = &frame;
+    GameObject& gauge = ui.rect(frame, "ParkingImage", kBottom, {0, 16}, {200, 18});
+    Image& gaugeImage = UiKit::image(gauge, {0.98f, 0.78f, 0.2f, 1.0f});
+    gaugeImage.fillMethod = Image::Horizontal;
     gaugeImage.setFillAmount(0.0f);
     gaugeImage.raycastTarget = false;
     gaugeImage.setEnabled(false);
     out.parkingGauge = &gaugeImage;
+    GameObject& gaugeLabels = ui.rect(frame, "Labels", kCentre, {0, 0}, {220, 64});
+    gaugeLabels.setActive(false);
+    out.gaugeLabels = &gaugeLabels;
+    ui.label(gaugeLabels, "Caption", kTopLeft, {60, -16}, {110, 26}, "PARKING", 18);
+    out.gaugePercent = &ui.label(gaugeLabels, "Percent", kTopRight, {-40, -16}, {70, 26}, "0%", 18, kGold);
+
+    // ---- the guidance cue near the bay, under the stop count
+    GameObject& cue = ui.panel(canvas, "ParkingCue", kTop, {0, -140}, {640, 50}, {0.03f, 0.05f, 0.08f, 0.75f});
+    cue.getComponent<Image>()->raycastTarget = false;
+    cue.setActive(false);
+    out.cuePanel = &cue;
+    out.cue = &ui.label(cue, "Cue", kCentre, {0, 0}, {630, 44}, "", 26, Color(1.0f));
+
+    // ---- the score card of a served stop, left of the middle, clear of the controls
+    GameObject& card = ui.panel(canvas, "ScoreCard", kLeft, {170, 40}, {300, 210}, {0.03f, 0.05f, 0.08f, 0.85f});
+    card.getComponent<Image>()->raycastTarget = false;
+    card.setActive(false);
+    out.scoreCard = &card;
+    out.cardTitle = &ui.label(card, "Title", kTop, {0, -22}, {280, 32}, "", 24);
+    out.cardStars = &ui.label(card, "Stars", kTop, {0, -58}, {280, 40}, "", 36, kGold);
+    out.cardDetails = &ui.label(card, "Details", kBottom, {0, 62}, {280, 110}, "", 18);
 
     // ---- the fade to black while a passenger boards: over the play, under every panel, so a level that
     // ends while its last passenger boards shows its result at once
@@ -151,10 +178,12 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.pausePanel = &pause;
 
     GameObject& complete = resultPanel("LevelComplete", "LEVEL COMPLETE", kGold);
-    ui.label(complete, "Reward", kCentre, {0, 70}, {500, 50}, "+500 CASH", 32);
-    ui.button(complete, "Next", kCentre, {0, -10}, {300, 70}, "NEXT", kGreen, op("Nextclick"));
-    ui.button(complete, "Restart", kCentre, {-160, -100}, {280, 64}, "RESTART", kBlue, op("Restart"));
-    ui.button(complete, "MainMenu", kCentre, {160, -100}, {280, 64}, "MAIN MENU", kGrey, op("Mainmenu"));
+    out.levelStars = &ui.label(complete, "Stars", kCentre, {0, 95}, {400, 56}, "", 50, kGold);
+    out.levelSummary = &ui.label(complete, "Summary", kCentre, {0, 55}, {560, 30}, "", 22);
+    ui.label(complete, "Reward", kCentre, {0, 18}, {500, 44}, "+500 CASH", 30);
+    ui.button(complete, "Next", kCentre, {0, -50}, {300, 70}, "NEXT", kGreen, op("Nextclick"));
+    ui.button(complete, "Restart", kCentre, {-160, -135}, {280, 64}, "RESTART", kBlue, op("Restart"));
+    ui.button(complete, "MainMenu", kCentre, {160, -135}, {280, 64}, "MAIN MENU", kGrey, op("Mainmenu"));
     out.completePanel = &complete;
 
     GameObject& failed = resultPanel("LevelFailed", "LEVEL FAILED", kRed);

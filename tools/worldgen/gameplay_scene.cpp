@@ -13,6 +13,8 @@
 #include "game/stops/character_walk.h"
 #include "game/stops/gm.h"
 #include "game/stops/idle_character.h"
+#include "game/stops/parking_guide.h"
+#include "game/stops/stop_score.h"
 #include "game/traffic/car_instantiate.h"
 #include "game/traffic/move.h"
 #include "game/traffic/move_path.h"
@@ -290,6 +292,22 @@ std::vector<GameObject*> GameplayScene::build() {
     g.radioMessage = radio;
     g.stars = std::vector<Handle<GameObject>>(hud.stars.begin(), hud.stars.end());
     g.failedReason = *hud.failedReason;
+
+    auto& guide = hud.canvas->addComponent<game::ParkingGuide>();
+    guide.cuePanel = hud.cuePanel;
+    guide.cue = *hud.cue;
+    guide.gaugeFrame = hud.gaugeFrame;
+    guide.gaugeLabels = hud.gaugeLabels;
+    guide.gauge = *hud.parkingGauge;
+    guide.gaugePercent = *hud.gaugePercent;
+    guide.camera = view;
+    auto& score = manager.addComponent<game::StopScore>();
+    score.cardPanel = hud.scoreCard;
+    score.cardTitle = *hud.cardTitle;
+    score.cardStars = *hud.cardStars;
+    score.cardDetails = *hud.cardDetails;
+    score.levelStarsLabel = *hud.levelStars;
+    score.levelSummary = *hud.levelSummary;
 
     GameObject& spawnPoint = kit_.node(nullptr, "SpawnPoint", spawn);
     spawnPoint.setTag("Inst_point");

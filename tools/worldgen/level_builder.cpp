@@ -100,12 +100,24 @@ GameObject& LevelBuilder::bay(GameObject& point, const SN::Bay& where, bool fina
         line(side < 0 ? "Rear" : "Front", {0, 0.05f, side * (l / 2 - 0.08f)}, {width, 1, 0.15f});
     }
     line("Word", {0, 0.05f, l / 2 - 2.5f}, {1.6f, 1, 1.2f});
+    // The target box: where the bus stands when it is parked right, its own length and width on the
+    // bay's middle, so that a player can see how far off the mark the bus is.
+    GameObject& target = kit_.node(&bay, "Target");
+    const Color box{0.35f, 0.85f, 1.0f, 1.0f};
+    const float busLength = 12.0f, busWidth = 2.55f;
+    kit_.shape(target, "Fill", "plane", {0, 0.055f, 0}, {busWidth, 1, busLength}, {0.35f, 0.85f, 1.0f, 0.18f});
+    for (float side : {-1.0f, 1.0f}) {
+        kit_.shape(target, side < 0 ? "EdgeL" : "EdgeR", "plane", {side * busWidth / 2, 0.06f, 0}, {0.1f, 1, busLength}, box);
+        kit_.shape(target, side < 0 ? "EdgeRear" : "EdgeFront", "plane", {0, 0.06f, side * busLength / 2}, {busWidth, 1, 0.1f}, box);
+    }
     GameObject& marker = kit_.node(&bay, "Marker", {0, 2.2f, 0});
     marker.addComponent<game::Arrow_Updown>();
-    GameObject& head = kit_.shape(marker, "Head", "cone", {0, kArrowLift, 0}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.9f, 0.3f, 1});
+    // The shapes sit under "Arrow", which the parking guide shrinks and fades as the bus closes in.
+    GameObject& arrow = kit_.node(&marker, "Arrow", {0, kArrowLift, 0});
+    GameObject& head = kit_.shape(arrow, "Head", "cone", {0, 0, 0}, {1.2f, 1.2f, 1.2f}, {0.2f, 0.9f, 0.3f, 1});
     head.transform().setLocalRotation(Transform::fromEuler({180, 0, 0}));
     head.getComponent<MeshRenderer>()->emission = {0.1f, 0.5f, 0.15f, 1.0f};
-    kit_.shape(marker, "Shaft", "cylinder", {0, kArrowLift + 1.1f, 0}, {0.45f, 1.2f, 0.45f}, {0.2f, 0.9f, 0.3f, 1});
+    kit_.shape(arrow, "Shaft", "cylinder", {0, 1.1f, 0}, {0.45f, 1.2f, 0.45f}, {0.2f, 0.9f, 0.3f, 1});
     return bay;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
+#include "game/stops/stop_score.h"
 #include "platform/ui/text.h"
 
 namespace kerb::game {
@@ -18,9 +19,7 @@ std::string LevelRecord::recordText(int stars, int coins) {
     stars = std::clamp(stars, 0, PrefKeys::kMostStars);
     coins = std::max(coins, 0);
     if (stars == 0 && coins == 0) return "";
-    std::string text;
-    for (int k = 0; k < PrefKeys::kMostStars; ++k) text += k < stars ? "\u2605" : "\u2606";
-    return text + " " + std::to_string(coins) + (coins == 1 ? " coin" : " coins");
+    return StopScore::starText(stars) + " " + std::to_string(coins) + (coins == 1 ? " coin" : " coins");
 }
 
 void LevelRecord::onEnable() {

@@ -7,6 +7,8 @@
 #include "game/stops/drop_character.h"
 #include "game/stops/gm.h"
 #include "game/stops/idle_character.h"
+#include "game/stops/parking_guide.h"
+#include "game/stops/stop_score.h"
 #include "platform/content/settings.h"
 #include "platform/core/type_registry.h"
 
@@ -20,6 +22,8 @@ void registerGameStopsComponents(TypeRegistry& registry) {
     registry.add<DropCharacter>();
     registry.add<Character_walk>();
     registry.add<Idle_character>();
+    registry.add<ParkingGuide>();
+    registry.add<StopScore>();
 }
 
 void useGameStopsSettings(const Settings& settings) { Character_Animation::mainCameraName() = settings.mainCameraObject(); }

@@ -1,5 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/core/behaviour.h"
 
@@ -21,6 +26,12 @@ public:
     std::string renderTarget;
     bool orthographic = false;
     float orthographicSize = 50.0f;
+
+    // The projection for a view `aspect` wide per unit of height, as the renderer draws it.
+    glm::mat4 projection(float aspect) const;
+    // Where `world` appears in this camera's view from its object: (0, 0) the lower left, (1, 1) the upper
+    // right; nothing when it lies behind the camera.
+    std::optional<glm::vec2> viewportPoint(glm::vec3 world, float aspect) const;
 };
 
 }  // namespace kerb

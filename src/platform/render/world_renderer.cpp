@@ -301,15 +301,7 @@ glm::mat4 WorldRenderer::viewMatrix(const RenderScene::View& view) {
 }
 
 glm::mat4 WorldRenderer::projection(const RenderScene::View& view, float aspect) {
-    const Camera& c = *view.camera;
-    float nearClip = std::max(c.nearClip, 1e-3f);
-    float farClip = std::max(c.farClip, nearClip * 2.0f);
-    aspect = std::max(aspect, 1e-3f);
-    if (c.orthographic) {
-        float h = std::max(c.orthographicSize, 1e-3f);
-        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);
-    }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(c.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
+    return view.camera->projection(aspect);
 }
 
 int WorldRenderer::drawShadows(const RenderScene& scene, const RenderScene::View& view) {

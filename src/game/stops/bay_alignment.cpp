@@ -1,0 +1,55 @@
+#include "game/stops/bay_alignment.h"
+
+#include <cmath>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+
+namespace kerb::game {
+namespace {
+
+glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// The right-hand side of a direction on the ground (x right of z, as the world's axes are).
+glm::vec2 rightOf(glm::vec2 d) { return {d.y, -d.x}; }
+
+}  // namespace
+
+float BayAlignment::offset() const { return std::hypot(along, across); }
+
+bool BayAlignment::measure(const GameObject& bus, const GameObject& bay, BayAlignment& out) {
+    const GameObject* front = bay.findChild("Cube1");
+    const GameObject* rear = bay.findChild("Cube2");
+    if (!front || !rear) return false;
+    glm::vec2 bayFront = flat(front->transform().position()), bayRear = flat(rear->transform().position());
+    glm::vec2 bayMiddle = (bayFront + bayRear) * 0.5f;
+    glm::vec2 bayDir = glm::length(bayFront - bayRear) > 1e-3f ? glm::normalize(bayFront - bayRear) : glm::vec2(0, 1);
+
+    // The bus's own ends: its parking colliders, furthest forward and furthest back.
+    glm::vec3 forward = bus.transform().forward();
+    const GameObject *nose = nullptr, *tail = nullptr;
+    float most = -1e9f, least = 1e9f;
+    for (const Collider* c : bus.getComponentsInChildren<Collider>()) {
+        if (!c->gameObject().compareTag("ParkingCollider")) continue;
+        float ahead = glm::dot(c->gameObject().transform().position() - bus.transform().position(), forward);
+        if (ahead > most) most = ahead, nose = &c->gameObject();
+        if (ahead < least) least = ahead, tail = &c->gameObject();
+    }
+    glm::vec2 busMiddle = flat(bus.transform().position()), busDir = glm::normalize(flat(forward));
+    if (nose && tail && nose != tail) {
+        glm::vec2 n = flat(nose->transform().position()), t = flat(tail->transform().position());
+        busMiddle = (n + t) * 0.5f;
+        if (glm::length(n - t) > 1e-3f) busDir = glm::normalize(n - t);
+    }
+
+    glm::vec2 d = busMiddle - bayMiddle;
+    out.along = glm::dot(d, bayDir);
+    out.across = glm::dot(d, rightOf(bayDir));
+    out.angle = glm::degrees(std::atan2(glm::dot(busDir, rightOf(bayDir)), glm::dot(busDir, bayDir)));
+    return true;
+}
+
+}  // namespace kerb::game

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace kerb {
+class GameObject;
+}
+
+namespace kerb::game {
+
+// Where the bus stands against a bay, in the bay's own axes, from the two bay sensors and the bus's
+// two parking colliders: the ideal spot has the bus's middle (halfway between its front and rear
+// parking colliders) on the bay's middle (halfway between "Cube1" and "Cube2") and the bus pointing
+// from "Cube2" to "Cube1".
+struct BayAlignment {
+    float along = 0.0f;   // metres the bus's middle stands ahead (+) of the bay's middle
+    float across = 0.0f;  // metres it stands right (+) of the bay's centre line
+    float angle = 0.0f;   // degrees the bus points right (+) of the bay's direction
+
+    float offset() const;  // metres from the ideal spot
+
+    // False (and `out` untouched) when `bay` lacks its two sensors.
+    static bool measure(const GameObject& bus, const GameObject& bay, BayAlignment& out);
+};
+
+}  // namespace kerb::game

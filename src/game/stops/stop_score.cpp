@@ -1,0 +1,146 @@
+#include "game/stops/stop_score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+
+#include "game/level/g_manager.h"
+#include "game/level/pref_keys.h"
+#include "game/menu/preferences.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/bus_controller.h"
+
+namespace kerb::game {
+namespace {
+
+std::string oneDecimal(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", double(v));
+    return text;
+}
+
+}  // namespace
+
+void StopScore::describe(Describe<StopScore>& d) {
+    d.field("cardPanel", &StopScore::cardPanel)
+        .field("cardTitle", &StopScore::cardTitle)
+        .field("cardStars", &StopScore::cardStars)
+        .field("cardDetails", &StopScore::cardDetails)
+        .field("levelStarsLabel", &StopScore::levelStarsLabel)
+        .field("levelSummary", &StopScore::levelSummary)
+        .field("arrivalRadius", &StopScore::arrivalRadius)
+        .field("knockSpeed", &StopScore::knockSpeed)
+        .field("cardSeconds", &StopScore::cardSeconds);
+}
+
+int StopScore::starsFor(const Card& c) {
+    int stars = 1;
+    if (c.offset <= 1.5f && c.angle <= 6.0f) stars = 2;
+    if (c.offset <= 0.75f && c.angle <= 3.0f) stars = 3;
+    stars -= c.contacts;
+    if (c.seconds > kSlowSeconds) --stars;
+    return std::max(stars, 1);
+}
+
+int StopScore::levelStars(const std::vector<Card>& cards) {
+    if (cards.empty()) return 0;
+    int sum = 0;
+    for (const Card& c : cards) sum += c.stars;
+    return std::clamp(int(std::lround(double(sum) / double(cards.size()))), 1, PrefKeys::kMostStars);
+}
+
+std::string StopScore::starText(int stars) {
+    std::string text;
+    for (int k = 0; k < PrefKeys::kMostStars; ++k) text += k < stars ? "\u2605" : "\u2606";
+    return text;
+}
+
+std::string StopScore::details(const Card& c) {
+    return oneDecimal(c.seconds) + " s to park\n" + oneDecimal(c.offset) + " m and " + oneDecimal(c.angle) +
+           "\u00b0 off the mark\n" + oneDecimal(c.speedKmh) + " km/h when served\n" + std::to_string(c.contacts) +
+           (c.contacts == 1 ? " contact" : " contacts") + " on the way in";
+}
+
+void StopScore::lateUpdate() {
+    G_manager* level = G_manager::Instance().get();
+    GameObject* bus = G_manager::car().get();
+    if (!level || !bus) return;
+    float dt = engine().clock().deltaTime();
+
+    if (cardLeft_ > 0.0f) {
+        cardLeft_ -= dt;
+        if (cardLeft_ <= 0.0f)
+            if (GameObject* c = cardPanel.get()) c->setActive(false);
+    }
+    if (level->isAnimation && !boarding_) served();
+    boarding_ = level->isAnimation;
+    if (level->completionBegun() && !level->iscallonce && !recorded_) levelDone();
+
+    const Rigidbody* body = bus->getComponent<Rigidbody>();
+    bool frozen = body && body->isFrozen();
+    if (GameObject* bay = engine().findWithTag("ParkingObj"); bay && bay != bay_.get()) {
+        bay_ = bay;  // a new stop is open: its approach starts
+        arrived_ = false;
+        approachTime_ = 0.0f;
+        contacts_ = 0;
+        measured_ = false;
+    }
+    if (!bay_ || frozen) {
+        haveVelocity_ = false;
+        return;
+    }
+    BayAlignment a;
+    if (!BayAlignment::measure(*bus, *bay_, a)) return;
+    if (!arrived_ && a.offset() <= arrivalRadius) arrived_ = true;
+    if (arrived_) approachTime_ += dt;
+
+    glm::vec3 v = body ? body->velocity() : glm::vec3(0.0f);
+    if (haveVelocity_ && dt > 0.0f && glm::length(v - lastVelocity_) > knockSpeed) ++contacts_;
+    lastVelocity_ = v;
+    haveVelocity_ = true;
+    last_ = a;
+    measured_ = true;
+    const BusController* drive = bus->getComponent<BusController>();
+    lastSpeedKmh_ = std::abs(drive ? drive->speedKmh() : glm::length(v) * 3.6f);
+}
+
+void StopScore::served() {
+    if (!measured_) return;  // served before the bus was ever seen at the bay: nothing fair to score
+    Card c;
+    c.stop = int(cards_.size()) + 1;
+    c.seconds = approachTime_;
+    c.offset = last_.offset();
+    c.angle = std::abs(last_.angle);
+    c.speedKmh = lastSpeedKmh_;
+    c.contacts = contacts_;
+    c.stars = starsFor(c);
+    cards_.push_back(c);
+    measured_ = false;
+    bay_ = {};
+    if (Text* t = cardTitle.get()) t->text = "STOP " + std::to_string(c.stop);
+    if (Text* t = cardStars.get()) t->text = starText(c.stars);
+    if (Text* t = cardDetails.get()) t->text = details(c);
+    if (GameObject* panel = cardPanel.get()) panel->setActive(true);
+    cardLeft_ = cardSeconds;
+}
+
+void StopScore::levelDone() {
+    recorded_ = true;
+    int stars = levelStars();
+    int sum = 0;
+    for (const Card& c : cards_) sum += c.stars;
+    if (Text* t = levelStarsLabel.get()) t->text = starText(stars);
+    if (Text* t = levelSummary.get())
+        t->text = std::to_string(sum) + " of " + std::to_string(size_t(PrefKeys::kMostStars) * cards_.size()) + " stars over " +
+                  std::to_string(cards_.size()) + (cards_.size() == 1 ? " stop" : " stops");
+    PreferenceStore& store = preferences(engine());
+    int n = store.readInt(PrefKeys::LevelLoad);
+    if (stars > 0 && n >= 1 && n <= PrefKeys::kLevels && stars > store.readInt(PrefKeys::BestStars(n)))
+        store.writeInt(PrefKeys::BestStars(n), stars);
+}
+
+}  // namespace kerb::game

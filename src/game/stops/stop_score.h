@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "game/stops/bay_alignment.h"
+#include "platform/core/behaviour.h"
+
+namespace kerb {
+class Text;
+}
+
+namespace kerb::game {
+
+// A score card for every stop served. From the moment the bus arrives (its middle within
+// `arrivalRadius` of the open bay's middle) until the stop is served it keeps the time, the contacts
+// (knocks that change the bus's velocity by more than `knockSpeed` in one frame: a kerb, a car, a wall)
+// and, while the bus stands in the bay, its alignment and speed. When the stop is served the card shows
+// them with 1 to 3 stars for `cardSeconds`; once the level's reward is paid the complete panel shows the
+// level's stars (the rounded mean of its stops) and the best per level is kept ("BestStars<n>").
+class StopScore : public Behaviour<StopScore> {
+public:
+    static constexpr const char* kType = "StopScore";
+    static void describe(Describe<StopScore>& d);
+
+    struct Card {
+        int stop = 0;           // 1-based, in serving order
+        float seconds = 0.0f;   // from arrival to served
+        float offset = 0.0f;    // metres from the ideal spot
+        float angle = 0.0f;     // degrees off the bay's direction, either way
+        float speedKmh = 0.0f;  // at the moment it was served
+        int contacts = 0;       // knocks on the approach
+        int stars = 1;
+    };
+
+    // The stars a stop earns: 3 for a bus within 0.75 m and 3 degrees of the ideal spot, 2 within 1.5 m
+    // and 6 degrees, else 1; one less for every contact and for more than `kSlowSeconds` between
+    // arrival and served; never below 1.
+    static int starsFor(const Card& card);
+    // The level's stars: the mean of its stops', rounded; 0 without a scored stop.
+    static int levelStars(const std::vector<Card>& cards);
+    static std::string starText(int stars);  // "★★☆"
+    static std::string details(const Card& card);
+    static constexpr float kSlowSeconds = 30.0f;
+
+    Handle<GameObject> cardPanel;
+    Handle<Text> cardTitle;
+    Handle<Text> cardStars;
+    Handle<Text> cardDetails;
+    Handle<Text> levelStarsLabel;   // on the complete panel
+    Handle<Text> levelSummary;      // on the complete panel
+    float arrivalRadius = 15.0f;
+    float knockSpeed = 1.2f;  // m/s within one frame
+    float cardSeconds = 5.0f;
+
+    // Late, after the frame's delayed calls: the reward that ends a level is paid by one of them.
+    void lateUpdate() override;
+
+    const std::vector<Card>& cards() const { return cards_; }
+    int levelStars() const { return levelStars(cards_); }
+
+private:
+    void served();
+    void levelDone();
+
+    std::vector<Card> cards_;
+    Handle<GameObject> bay_;   // the bay being approached
+    bool arrived_ = false;
+    float approachTime_ = 0.0f;
+    int contacts_ = 0;
+    bool measured_ = false;
+    BayAlignment last_;
+    float lastSpeedKmh_ = 0.0f;
+    glm::vec3 lastVelocity_{0.0f};
+    bool haveVelocity_ = false;
+    bool boarding_ = false;
+    float cardLeft_ = 0.0f;
+    bool recorded_ = false;
+};
+
+}  // namespace kerb::game

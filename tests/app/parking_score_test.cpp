@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "app/headless_level_run.h"
+#include "app/level_watch.h"
+#include "game/level/g_manager.h"
+#include "game/level/pref_keys.h"
+#include "game/stops/bay_alignment.h"
+#include "game/stops/parking_guide.h"
+#include "game/stops/stop_score.h"
+#include "game_session.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/text.h"
+
+namespace kerb::app {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// Level 1 of the real city, with the bus put down in each open bay as a player might leave it.
+class ParkingScore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
+        session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
+        engine().loadScene(1);
+        do engine().frame(kStep);
+        while (!LevelWatch::behindObjectives(g()));
+        g().SkipObjectives();
+        engine().frame(kStep);
+    }
+    Engine& engine() { return session.game->engine(); }
+    game::G_manager& g() { return *game::G_manager::Instance(); }
+    GameObject& bus() { return *game::G_manager::car(); }
+    game::StopScore& score() { return *engine().findPath("/GameManager")->getComponent<game::StopScore>(); }
+    std::string text(const char* path) { return engine().findPath(path)->getComponent<Text>()->text; }
+
+    // Puts the bus `along` metres ahead of and `across` metres right of the open bay's middle, turned
+    // `angle` degrees right of the bay, and lets it stand there.
+    game::BayAlignment park(float along, float across, float angle) {
+        GameObject& bay = *engine().findWithTag("ParkingObj");
+        const Transform& b = bay.transform();
+        glm::vec3 at = b.position() + b.forward() * along + b.right() * across;
+        at.y = bus().transform().position().y;
+        glm::quat turn = glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0));
+        bus().transform().setPositionAndRotation(at, turn * b.rotation());
+        for (int k = 0; k < 10; ++k) engine().frame(kStep);
+        game::BayAlignment a;
+        EXPECT_TRUE(game::BayAlignment::measure(bus(), bay, a));
+        return a;
+    }
+    // Runs until the open stop is served and its passenger has boarded.
+    void serveAndBoard() {
+        size_t before = score().cards().size();
+        for (int k = 0; k < 20 * 60 && score().cards().size() == before; ++k) engine().frame(kStep);
+        ASSERT_EQ(score().cards().size(), before + 1) << "the stop was never served";
+        // The passenger boards, the next stop opens and the bus is handed back.
+        for (int k = 0; k < 30 * 60 && (g().isAnimation || game::G_manager::carBody().isFrozen()); ++k) engine().frame(kStep);
+        for (int k = 0; k < 30; ++k) engine().frame(kStep);
+    }
+
+    test::GameSession session;
+};
+
+TEST_F(ParkingScore, ParkedBadlyThenWellTheCueTheCardAndTheStarsTellTheDifference) {
+    game::BayAlignment bad = park(2.2f, 1.0f, 7.0f);
+    EXPECT_NEAR(bad.along, 2.2f, 0.3f);
+    EXPECT_NEAR(bad.across, 1.0f, 0.3f);
+    EXPECT_NEAR(bad.angle, 7.0f, 1.0f);
+    EXPECT_TRUE(engine().findPath("/Canvas/ParkingCue")->activeSelf());
+    std::string cue = text("/Canvas/ParkingCue/Cue");
+    EXPECT_NE(cue.find("BACK"), std::string::npos) << cue;
+    EXPECT_NE(cue.find("LEFT"), std::string::npos) << cue;
+    EXPECT_NE(cue.find("STRAIGHTEN"), std::string::npos) << cue;
+    serveAndBoard();
+
+    game::BayAlignment good = park(0.0f, 0.0f, 0.0f);
+    EXPECT_LT(good.offset(), 0.3f);
+    EXPECT_EQ(text("/Canvas/ParkingCue/Cue"), "\u25cf HOLD STILL");
+    serveAndBoard();
+
+    ASSERT_EQ(score().cards().size(), 2u);
+    const game::StopScore::Card &first = score().cards()[0], &second = score().cards()[1];
+    EXPECT_EQ(first.stars, 1) << game::StopScore::details(first);
+    EXPECT_EQ(second.stars, 3) << game::StopScore::details(second);
+    EXPECT_GT(first.offset, 2.0f);
+    EXPECT_LT(second.offset, 0.5f);
+    EXPECT_EQ(second.contacts, 0);
+    EXPECT_LT(second.speedKmh, 1.0f);
+    EXPECT_EQ(text("/Canvas/ScoreCard/Stars"), "\u2605\u2605\u2605") << "the card shows the last stop";
+    EXPECT_EQ(engine().errorCount(), 0);
+}
+
+TEST(StopScoreStars, FollowTheAlignmentTheContactsAndTheTime) {
+    using Card = game::StopScore::Card;
+    struct Case {
+        Card card;
+        int stars;
+    };
+    const Case cases[] = {
+        {{1, 8.0f, 0.3f, 1.0f, 0.0f, 0, 0}, 3},  {{1, 8.0f, 0.9f, 1.0f, 0.0f, 0, 0}, 2},
+        {{1, 8.0f, 0.3f, 4.0f, 0.0f, 0, 0}, 2},  {{1, 8.0f, 1.8f, 1.0f, 0.0f, 0, 0}, 1},
+        {{1, 8.0f, 0.3f, 1.0f, 0.0f, 1, 0}, 2},  {{1, 8.0f, 0.3f, 1.0f, 0.0f, 5, 0}, 1},
+        {{1, 45.0f, 0.3f, 1.0f, 0.0f, 0, 0}, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(game::StopScore::starsFor(c.card), c.stars) << game::StopScore::details(c.card);
+    EXPECT_EQ(game::StopScore::levelStars({}), 0);
+    EXPECT_EQ(game::StopScore::levelStars({{1, 0, 0, 0, 0, 0, 3}, {2, 0, 0, 0, 0, 0, 2}, {3, 0, 0, 0, 0, 0, 2}}), 2);
+}
+
+// The autopilot parks well enough for at least two stars at every stop of every level.
+class AutopilotParking : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotParking, EarnsAtLeastTwoStarsAtEveryStop) {
+    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
+    const int level = GetParam();
+    {
+        test::GameSession session;
+        std::ostringstream out, errors;
+        HeadlessLevelRun run(*session.game, {level, 0, true, 0.0});
+        std::optional<HeadlessLevelRun::Result> r = run.run(out, errors);
+        ASSERT_TRUE(r) << errors.str();
+        EXPECT_TRUE(r->completed) << "level " << level;
+        const auto* score = game::G_manager::Instance()->gameObject().getComponent<game::StopScore>();
+        ASSERT_NE(score, nullptr);
+        EXPECT_FALSE(score->cards().empty()) << "level " << level;
+        for (const game::StopScore::Card& c : score->cards())
+            EXPECT_GE(c.stars, 2) << "level " << level << " stop " << c.stop << ": " << game::StopScore::details(c);
+        EXPECT_GE(r->stars, 2) << "level " << level;
+        EXPECT_EQ(session.game->store().readInt(game::PrefKeys::BestStars(level)), r->stars) << "level " << level;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotParking, ::testing::Range(1, game::PrefKeys::kLevels + 1));
+
+}  // namespace
+}  // namespace kerb::app
