@@ -71,7 +71,8 @@ void StopScore::lateUpdate() {
     if (!level || !bus) return;
     float dt = engine().clock().deltaTime();
 
-    if (cardLeft_ > 0.0f) {
+    // The card stays up while the passenger boards, then `cardSeconds` more.
+    if (cardLeft_ > 0.0f && !level->isAnimation) {
         cardLeft_ -= dt;
         if (cardLeft_ <= 0.0f)
             if (GameObject* c = cardPanel.get()) c->setActive(false);

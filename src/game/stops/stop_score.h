@@ -17,7 +17,7 @@ namespace kerb::game {
 // `arrivalRadius` of the open bay's middle) until the stop is served it keeps the time, the contacts
 // (knocks that change the bus's velocity by more than `knockSpeed` in one frame: a kerb, a car, a wall)
 // and, while the bus stands in the bay, its alignment and speed. When the stop is served the card shows
-// them with 1 to 3 stars for `cardSeconds`; once the level's reward is paid the complete panel shows the
+// them with 1 to 3 stars while the passenger boards and `cardSeconds` after; once the level's reward is paid the complete panel shows the
 // level's stars (the rounded mean of its stops) and the best per level is kept ("BestStars<n>").
 class StopScore : public Behaviour<StopScore> {
 public:
