@@ -88,6 +88,12 @@ TEST(ScriptedSessionTest, EscapePausesAsInTheWindowAndClosesAFullScreenAdvertise
     EXPECT_EQ(o.code, 0) << o.errors;
 }
 
+TEST(ScriptedSessionTest, StartPressedDuringTheLoadLeavesTheLevelRunning) {
+    test::GameSession session;
+    Outcome o = runScript(session, kScripts / "start_during_load.session");
+    EXPECT_EQ(o.code, 0) << o.errors;
+}
+
 TEST(ScriptedSessionTest, AFailedExpectationEndsTheRunWithItsLine) {
     test::GameSession session;
     Outcome o = runText(session, "# a fresh store holds no cash\nwait 0.5\nexpect store Cash 600\nexpect store Cash 0\n");
