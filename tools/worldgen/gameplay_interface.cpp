@@ -147,14 +147,6 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.cuePanel = &cue;
     out.cue = &ui.label(cue, "Cue", kCentre, {0, 0}, {630, 44}, "", 26, Color(1.0f));
 
-    // ---- the score card of a served stop, left of the middle, clear of the controls
-    GameObject& card = ui.panel(canvas, "ScoreCard", kLeft, {170, 40}, {300, 210}, {0.03f, 0.05f, 0.08f, 0.85f});
-    card.getComponent<Image>()->raycastTarget = false;
-    card.setActive(false);
-    out.scoreCard = &card;
-    out.cardTitle = &ui.label(card, "Title", kTop, {0, -22}, {280, 32}, "", 24);
-    out.cardStars = &ui.label(card, "Stars", kTop, {0, -58}, {280, 40}, "", 36, kGold);
-    out.cardDetails = &ui.label(card, "Details", kBottom, {0, 62}, {280, 110}, "", 18);
 
     // ---- the fade to black while a passenger boards: over the play, under every panel, so a level that
     // ends while its last passenger boards shows its result at once
@@ -163,6 +155,16 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     fadeImage.raycastTarget = false;
     fadeImage.setEnabled(false);
     out.fade = &fadeImage;
+
+    // ---- the score card of a served stop, left of the middle, clear of the controls; over the fade, which
+    // darkens the screen while the passenger boards
+    GameObject& card = ui.panel(canvas, "ScoreCard", kLeft, {170, 40}, {300, 210}, {0.03f, 0.05f, 0.08f, 0.85f});
+    card.getComponent<Image>()->raycastTarget = false;
+    card.setActive(false);
+    out.scoreCard = &card;
+    out.cardTitle = &ui.label(card, "Title", kTop, {0, -22}, {280, 32}, "", 24);
+    out.cardStars = &ui.label(card, "Stars", kTop, {0, -58}, {280, 40}, "", 36, kGold);
+    out.cardDetails = &ui.label(card, "Details", kBottom, {0, 62}, {280, 110}, "", 18);
 
     // ---- results and pause
     auto resultPanel = [&](const char* name, const char* title, Color colour) -> GameObject& {

@@ -80,8 +80,8 @@ void ParkingGuide::lateUpdate() {
     if (measured) fadeMarker(*bay, a.offset());
 
     Image* shown = gauge.get();
-    // The gauge stays enabled, empty, while the passenger boards: its frame shows only while it can fill.
-    bool gaugeOn = shown && shown->enabled() && !(body && body->isFrozen());
+    // The gauge stays enabled, empty, after a stop is served: its frame shows only while it fills.
+    bool gaugeOn = shown && shown->enabled() && shown->fillAmount() > 0.0f && !(body && body->isFrozen());
     if (GameObject* frame = gaugeFrame.get())
         if (Image* back = frame->getComponent<Image>()) back->setEnabled(gaugeOn);
     if (GameObject* labels = gaugeLabels.get()) labels->setActive(gaugeOn);
