@@ -67,7 +67,7 @@ struct TrafficScene {
         spawner = &engine.createObject("Traffic").addComponent<game::Car_Instantiate>();
         spawner->PathParent = path;
         spawner->Car.clear();
-        for (GameObject* t : game::createTrafficCarTemplates(engine, kTrafficLayer)) spawner->Car.emplace_back(t);
+        for (GameObject* t : game::createTrafficCarTemplates(engine, kTrafficLayer, kTrafficLayer, kTrafficLayer)) spawner->Car.emplace_back(t);
         for (int i = 0; i < 120; ++i) engine.frame(kFrame);  // into the steady churn
     }
 };

@@ -386,8 +386,9 @@ float Autopilot::clearAhead(GameObject& bus, Rigidbody& body, glm::vec3 toward, 
     const glm::vec3 nose = tf.position() + forward * (side * (bus_.halfLength + 0.2f)) + glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::vec3 across = rightOf(forward);
     float nearest = INFINITY;
+    const uint32_t mask = physics->layerMatrix().mask(bus.layer());
     for (float offset : {0.0f, -1.0f, 1.0f}) {
-        std::optional<RayHit> hit = physics->raycast(nose + across * offset, toward, range, LayerMatrix::kAllLayers, &body);
+        std::optional<RayHit> hit = physics->raycast(nose + across * offset, toward, range, mask, &body);
         // The ground, a kerb or a ramp faces up; only what stands in the way counts.
         if (hit && hit->normal.y < 0.6f) nearest = std::min(nearest, hit->distance);
     }

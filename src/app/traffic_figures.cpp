@@ -149,9 +149,21 @@ void TrafficFigures::observe(float step) {
     longestUnmet_ = std::max(longestUnmet_, sinceMet_);
 
     // Overlaps: a pair counts once for each time it comes to overlap.
-    std::vector<std::pair<GameObject*, Box>> boxes;
-    for (GameObject* car : cars)
-        if (const auto* box = car->getComponent<BoxCollider>()) boxes.emplace_back(car, boxOf(*car, *box));
+    auto boxesOf = [](const GameObject& vehicle) {
+        std::vector<Box> out;
+        // What the vehicle is made of, not the room that traffic keeps round it (another layer).
+        for (const BoxCollider* box : vehicle.getComponentsInChildren<BoxCollider>())
+            if (!box->isTrigger && box->gameObject().layer() == vehicle.layer()) out.push_back(boxOf(box->gameObject(), *box));
+        return out;
+    };
+    auto meet = [](const std::vector<Box>& a, const std::vector<Box>& b) {
+        for (const Box& x : a)
+            for (const Box& y : b)
+                if (overlap(x, y)) return true;
+        return false;
+    };
+    std::vector<std::pair<GameObject*, std::vector<Box>>> boxes;
+    for (GameObject* car : cars) boxes.emplace_back(car, boxesOf(*car));
     std::vector<std::pair<Handle<GameObject>, Handle<GameObject>>> touching;
     auto count = [&](GameObject* a, GameObject* b, int& counter) {
         std::pair<Handle<GameObject>, Handle<GameObject>> pair{a, b};
@@ -160,17 +172,14 @@ void TrafficFigures::observe(float step) {
     };
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t k = i + 1; k < boxes.size(); ++k)
-            if (overlap(boxes[i].second, boxes[k].second)) count(boxes[i].first, boxes[k].first, carCarOverlaps_);
+            if (meet(boxes[i].second, boxes[k].second)) count(boxes[i].first, boxes[k].first, carCarOverlaps_);
+    const std::vector<Box> busBoxes = boxesOf(*bus);
     bool busTouched = false;
-    for (const BoxCollider* box : bus->getComponentsInChildren<BoxCollider>()) {
-        if (box->isTrigger) continue;
-        Box b = boxOf(box->gameObject(), *box);
-        for (auto& [car, carBox] : boxes)
-            if (overlap(b, carBox)) {
-                if (!busTouched) count(bus, car, carBusOverlaps_);
-                busTouched = true;
-            }
-    }
+    for (auto& [car, carBoxes] : boxes)
+        if (meet(busBoxes, carBoxes)) {
+            count(bus, car, carBusOverlaps_);
+            busTouched = true;
+        }
     touching_ = std::move(touching);
     if (busKnown_ && busTouched) busPushed_ += ground(at, busLast_);
     busLast_ = at;

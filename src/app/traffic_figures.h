@@ -35,6 +35,13 @@ public:
     int nearMax() const { return nearMax_; }
     // Those near the bus in the last observed frame.
     int nearNow() const { return nearNow_; }
+    // Each time two traffic cars, or a car and the bus, came to overlap.
+    int carCarOverlaps() const { return carCarOverlaps_; }
+    int carBusOverlaps() const { return carBusOverlaps_; }
+    // Metres the bus moved while a car touched it.
+    double busPushed() const { return busPushed_; }
+    // Seconds the clock ran without a car with a route within kMet of the bus, at the longest.
+    double longestUnmet() const { return longestUnmet_; }
 
     // The figures as JSON members (no braces): "cars_made_per_s", "near_mean", "near_max",
     // "longest_unmet_s", "car_car_overlaps", "car_bus_overlaps", "bus_pushed_m", "walker_in_building_s",

@@ -102,9 +102,9 @@ TEST(HeadlessLevelRunTest, ReportsProgressAndEndsWithOneJsonLine) {
 }
 
 TEST(HeadlessLevelRunTest, TheSameSeedAndInputsGiveTheSameResult) {
-    // 50 simulated seconds: stops, boarding, traffic and all.
-    Finished first = inProcess({3, 2, true, 50.0}, 7);
-    Finished second = inProcess({3, 2, true, 50.0}, 7);
+    // 60 simulated seconds: stops, boarding, traffic and all.
+    Finished first = inProcess({3, 2, true, 60.0}, 7);
+    Finished second = inProcess({3, 2, true, 60.0}, 7);
     EXPECT_NE(first.out.find("stop 1 served"), std::string::npos) << first.out;
     EXPECT_EQ(first.out, second.out) << "progress lines and result alike";
 }

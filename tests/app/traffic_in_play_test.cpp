@@ -4,8 +4,10 @@
 
 #include "app/autopilot.h"
 #include "app/level_watch.h"
+#include "app/traffic_figures.h"
 #include "game/level/pref_keys.h"
 #include "game/traffic/car_instantiate.h"
+#include "game/traffic/navigation_script.h"
 #include "game_session.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/store/preference_store.h"
@@ -13,10 +15,12 @@
 namespace kerb::app {
 namespace {
 
-// The real gameplay scene with its traffic, played by the autopilot for up to 120 simulated seconds:
-// the spawners never keep more than `totalCars` cars, the cars move and stay on the road surface, and
-// the level still completes.
-TEST(TrafficInPlay, CarsStayWithinTheirNumberMoveOnTheRoadsAndTheLevelStillCompletes) {
+glm::vec2 ground(glm::vec3 p) { return {p.x, p.z}; }
+
+// The real gameplay scene with its traffic, played by the autopilot to the end: the spawners never keep
+// more than `totalCars` cars, the cars drive along the road where they face (not just settle onto it),
+// the bus meets traffic all the way, no car overlaps another or the bus, and the level still completes.
+TEST(TrafficInPlay, CarsDriveTheRoadsAroundTheBusWithoutTouchingAndTheLevelStillCompletes) {
     if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
     test::GameSession session;
     Engine& engine = session.game->engine();
@@ -24,34 +28,49 @@ TEST(TrafficInPlay, CarsStayWithinTheirNumberMoveOnTheRoadsAndTheLevelStillCompl
     engine.loadScene(1);
     Autopilot autopilot(engine);
     LevelWatch watch;
-    std::map<ObjectId, glm::vec3> firstSeen;
+    TrafficFigures figures(engine);
+    struct Seen {
+        glm::vec3 at;
+        glm::vec3 facing;
+    };
+    std::map<ObjectId, Seen> firstSeen;
     size_t moved = 0, checked = 0;
-    for (int frame = 0; frame < 120 * 60 && watch.outcome() == LevelWatch::Outcome::Running; ++frame) {
+    for (int frame = 0; frame < 160 * 60 && watch.outcome() == LevelWatch::Outcome::Running; ++frame) {
         engine.frame(1.0f / 60.0f);
         autopilot.drive();
         watch.observe();
+        figures.observe(1.0f / 60.0f);
         GameObject* levels = engine.findPath("/Levels");
         ASSERT_NE(levels, nullptr);
         for (auto* spawner : levels->getComponentsInChildren<game::Car_Instantiate>()) {
             size_t alive = 0;
-            for (const Handle<GameObject>& car : spawner->Instantiated_Cars)
-                if (car && !car->destroyPending()) {
-                    ++alive;
-                    NavAgent* agent = car->getComponent<NavAgent>();
-                    auto [it, fresh] = firstSeen.try_emplace(car->id(), car->transform().position());
-                    // A car has a moment to settle onto the surface after it appears.
-                    if (!fresh && agent && frame % 30 == 0) {
-                        ++checked;
-                        EXPECT_TRUE(agent->isOnSurface()) << car->path() << " left the road";
-                        if (glm::distance(it->second, car->transform().position()) > 1.0f) ++moved;
-                    }
+            for (const Handle<GameObject>& car : spawner->Instantiated_Cars) {
+                if (!car || car->destroyPending()) continue;
+                ++alive;
+                EXPECT_FALSE(car->getComponent<game::NavigationScript>()->checkPoints.empty())
+                    << car->path() << " has no route";
+                const Transform& t = car->transform();
+                auto [it, fresh] = firstSeen.try_emplace(car->id(), Seen{t.position(), t.forward()});
+                // A car has a moment to settle onto the surface after it appears.
+                if (!fresh && frame % 30 == 0) {
+                    ++checked;
+                    EXPECT_TRUE(car->getComponent<NavAgent>()->isOnSurface()) << car->path() << " left the road";
+                    // Driven ahead over the ground: falling onto the road or turning on the spot is not it.
+                    glm::vec2 way = ground(t.position()) - ground(it->second.at);
+                    if (glm::length(way) > 2.0f && glm::dot(way, ground(it->second.facing)) > 0.0f) ++moved;
                 }
+            }
             ASSERT_LE(alive, size_t(spawner->totalCars)) << "at frame " << frame;
         }
     }
     EXPECT_EQ(watch.outcome(), LevelWatch::Outcome::Completed);
-    EXPECT_GT(checked, 20u) << "the level should have had traffic";
-    EXPECT_GT(moved, checked / 4) << "the traffic should be driving";
+    EXPECT_GT(checked, 100u) << "the level should have had traffic";
+    EXPECT_GT(moved, checked / 2) << "the traffic should be driving";
+    EXPECT_GE(figures.nearMean(), 3.0) << "cars with a route within 50 m of the bus, on average";
+    EXPECT_LE(figures.longestUnmet(), 30.0) << "a car met or passed in every 30 s";
+    EXPECT_EQ(figures.carBusOverlaps(), 0);
+    EXPECT_LE(figures.busPushed(), 0.5);
+    EXPECT_EQ(figures.carCarOverlaps(), 0);
     EXPECT_EQ(engine.errorCount(), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "game/traffic/move.h"
 #include "game/traffic/move_path.h"
 #include "game/traffic/navigation_script_1.h"
+#include "game/traffic/traffic_car_templates.h"
 #include "game/vehicle/follow_car.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -37,6 +38,7 @@
 #include "worldgen/coin_trail.h"
 #include "worldgen/gameplay_interface.h"
 #include "worldgen/level_builder.h"
+#include "worldgen/traffic_paths.h"
 
 namespace kerb::worldgen {
 namespace {
@@ -58,56 +60,76 @@ AudioSource& sound(GameObject& o, const char* clip, bool playOnAwake) {
 
 void GameplayScene::levelTraffic(GameObject& level, const std::vector<int>& path, const std::vector<Handle<GameObject>>& cars) {
     GameObject& traffic = kit_.node(&level, "Traffic");
-    GameObject& checkpoints = kit_.node(&traffic, "TrafficPath");
-    const std::vector<glm::vec3>& nodes = roadGraph_->nodes;
-    int index = 1;  // the path root itself is checkpoint 0
-    auto point = [&](glm::vec3 at, glm::quat rotation, bool brk) {
-        GameObject& c = kit_.node(&checkpoints, "Checkpoint" + std::to_string(index++), at);
-        c.transform().setLocalRotation(rotation);
-        if (brk) c.setTag("Charye");
-    };
-    // The straight stretches of the bus's way, moved over to the inner lane beside it; the turns
-    // between them are where runs end.
-    glm::vec3 last{0.0f};
-    glm::quat lastTurn{1, 0, 0, 0};
-    bool first = true;
-    size_t i = 0;
-    while (i + 1 < path.size()) {
-        glm::vec3 from = nodes[size_t(path[i])];
-        glm::vec3 along = nodes[size_t(path[i + 1])] - from;
-        glm::vec2 dir = glm::normalize(glm::vec2(along.x, along.z));
-        size_t j = i + 1;
-        auto same = [&](size_t k) {
-            glm::vec3 d = nodes[size_t(path[k + 1])] - nodes[size_t(path[k])];
-            return glm::dot(glm::normalize(glm::vec2(d.x, d.z)), dir) > 0.999f;
-        };
-        while (j + 1 < path.size() && same(j)) ++j;
-        glm::vec2 start{from.x, from.z}, end{nodes[size_t(path[j])].x, nodes[size_t(path[j])].z};
-        i = j;
-        bool straight = std::fabs(dir.x) > 0.999f || std::fabs(dir.y) > 0.999f;
-        float length = glm::distance(start, end);
-        if (!straight || length < kCheckpointSpacing * 3) continue;
-        glm::vec2 lane = SN::rightOf(dir) * (SN::kInnerLane - SN::kKerbLane);
-        std::vector<glm::vec3> points;
-        for (float s = 0.0f; s <= length; s += kCheckpointSpacing) {
-            glm::vec2 p = start + dir * s + lane;
-            // Raised over the bridges, where the spawner puts no school bus.
-            bool overRiver = dir.x == 0.0f && p.y > plan_.riverSouth && p.y < plan_.riverNorth;
-            points.push_back(on(p, overRiver ? 1.5f : 0.3f));
-        }
-        glm::quat facing = Transform::fromEuler({0.0f, SN::yawOf(dir), 0.0f});
-        if (!first) point(last, lastTurn, true);
-        first = false;
-        // The break after this run must not fall on a multiple of 4.
-        if ((index + int(points.size())) % 4 == 0) points.pop_back();
-        for (glm::vec3 p : points) point(p, facing, false);
-        last = points.back();
-        lastTurn = facing;
+    const TrafficPaths paths(*roadGraph_, streets_.junctions(), kCheckpointSpacing, kCheckpointHeight);
+    // No school bus: in the turns its length sweeps into the lane beside it.
+    std::vector<Handle<GameObject>> smallCars;
+    for (const Handle<GameObject>& car : cars)
+        if (car->name() != "SchoolBus") smallCars.push_back(car);
+    const struct {
+        const char* name;
+        TrafficPaths::Lane lane;
+    } ways[] = {{"OncomingInner", TrafficPaths::Lane::Inner}, {"OncomingKerb", TrafficPaths::Lane::Kerb}};
+    for (const auto& way : ways) {
+        const std::vector<TrafficPaths::Checkpoint> checkpoints = paths.oncoming(path, way.lane);
+        GameObject& lane = kit_.node(&traffic, way.name);
+        GameObject& root = kit_.node(&lane, "Path");
+        int index = 1;  // the path root itself is checkpoint 0
+        for (const TrafficPaths::Checkpoint& c : checkpoints)
+            kit_.node(&root, "Checkpoint" + std::to_string(index++), c.at, c.yaw);
+        auto& spawner = lane.addComponent<game::Car_Instantiate>();
+        spawner.PathParent = root;
+        spawner.Car = smallCars;
+        spawner.totalCars = 8;
     }
-    auto& spawner = traffic.addComponent<game::Car_Instantiate>();
-    spawner.PathParent = checkpoints;
-    spawner.Car = cars;
-    spawner.totalCars = 8;
+}
+
+void GameplayScene::placedTraffic(GameObject& traffic) {
+    // Three cars on long ways through the streets west of the levels' routes, which the levels cross,
+    // each driven one way for about as long as a level lasts; their routes are points in the inner lane.
+    const TrafficPaths lanes(*roadGraph_, streets_.junctions(), kPlacedPointSpacing, 0.0f);
+    const struct {
+        glm::vec2 from, dir, corner, to;
+    } drives[] = {{{240, 0}, {0, 1}, {240, 480}, {0, 480}},
+                  {{80, 480}, {0, -1}, {80, 0}, {400, 0}},
+                  {{320, 80}, {-1, 0}, {0, 80}, {0, 240}}};
+    auto node = [&](glm::vec2 at, glm::vec2 dir) {
+        glm::vec2 lane = at + SN::rightOf(dir) * SN::kKerbLane + dir * SN::kTurnIn;
+        return *roadGraph_->nearestNode(on(lane, 0.0f), on(dir, 0.0f));
+    };
+    for (int k = 0; k < 3; ++k) {
+        const auto& d = drives[k];
+        const glm::vec2 turn = glm::normalize(d.to - d.corner);
+        std::vector<int> nodes = roadGraph_->findRoute(node(d.from, d.dir), node(d.corner - d.dir * (2 * SN::kTurnIn), d.dir))->nodes;
+        std::vector<int> rest = roadGraph_->findRoute(nodes.back(), node(d.to - turn * (2 * SN::kTurnIn), turn))->nodes;
+        nodes.insert(nodes.end(), rest.begin() + 1, rest.end());
+        GameObject& route = kit_.node(&traffic, "Route" + std::to_string(k));
+        std::vector<Handle<GameObject>> points;
+        int i = 0;
+        for (const TrafficPaths::Checkpoint& c : lanes.innerLane(nodes))
+            points.emplace_back(&kit_.node(&route, "Point" + std::to_string(i++), c.at, c.yaw));
+        GameObject& source = *templates_.trafficCars[size_t(k)];
+        GameObject& car = kit_.node(&traffic, "Car" + std::to_string(k), points.front()->transform().localPosition());
+        car.transform().setLocalRotation(points.front()->transform().localRotation());
+        car.setTag("Traffic_Car");
+        car.setLayer(kit_.layers().traffic);
+        car.addComponent<NavAgent>();
+        auto& body = car.addComponent<Rigidbody>();
+        body.bodyType = Rigidbody::Kinematic;
+        body.useGravity = false;
+        auto& box = car.addComponent<BoxCollider>();
+        box.size = source.getComponent<BoxCollider>()->size;
+        box.center = source.getComponent<BoxCollider>()->center;
+        for (size_t c = 0; c < source.childCount(); ++c) kit_.engine().instantiate(source.child(c), &car);
+        // These cars look along their ray point's left: turned a quarter, it looks ahead, and high
+        // enough to meet the upper part of any vehicle ("PlayerBody").
+        GameObject& eye = *car.findChild("RayCast_Point");
+        eye.transform().setLocalPosition(eye.transform().localPosition() * glm::vec3(1, 0, 1) + glm::vec3(0, game::kPlacedRayHeight, 0));
+        eye.transform().setLocalRotation(Transform::fromEuler({0.0f, 90.0f, 0.0f}));
+        auto& drive = car.addComponent<game::NavigationScript_1>();
+        drive.raycastPoint = eye;
+        drive.checkPoints = std::vector<Handle<GameObject>>(points.begin() + 1, points.end());
+        drive.speed = 3;  // as fast as the spawned cars, which they may follow
+    }
 }
 
 std::vector<GameObject*> GameplayScene::build() {
@@ -212,36 +234,7 @@ std::vector<GameObject*> GameplayScene::build() {
         CoinTrail::place(kit_, *levels.levels[n], plan_.levels[n], plan_, streets_, graph, routes_[n].path);
     }
     GameObject& traffic = kit_.node(nullptr, "Traffic");
-    const struct {
-        glm::vec2 from, dir;
-    } drives[] = {{{40, 400}, {1, 0}}, {{440, 0}, {-1, 0}}, {{240, 60}, {0, 1}}};
-    for (int k = 0; k < 3; ++k) {
-        glm::vec2 dir = drives[k].dir, lane = SN::rightOf(dir) * SN::kInnerLane;
-        glm::quat facing = Transform::fromEuler({0.0f, SN::yawOf(dir), 0.0f});
-        GameObject& route = kit_.node(&traffic, "Route" + std::to_string(k));
-        std::vector<Handle<GameObject>> points;
-        for (int i = 0; i < 10; ++i) {
-            GameObject& p = kit_.node(&route, "Point" + std::to_string(i), on(drives[k].from + dir * (20.0f * float(i)) + lane, 0.3f));
-            p.transform().setLocalRotation(facing);
-            points.emplace_back(&p);
-        }
-        GameObject& source = *templates_.trafficCars[size_t(k)];
-        GameObject& car = kit_.node(&traffic, "Car" + std::to_string(k), points.front()->transform().localPosition());
-        car.transform().setLocalRotation(facing);
-        car.setTag("Traffic_Car");
-        car.setLayer(kit_.layers().traffic);
-        car.addComponent<NavAgent>();
-        auto& body = car.addComponent<Rigidbody>();
-        body.bodyType = Rigidbody::Kinematic;
-        body.useGravity = false;
-        auto& box = car.addComponent<BoxCollider>();
-        box.size = source.getComponent<BoxCollider>()->size;
-        box.center = source.getComponent<BoxCollider>()->center;
-        for (size_t i = 0; i < source.childCount(); ++i) kit_.engine().instantiate(source.child(i), &car);
-        auto& drive = car.addComponent<game::NavigationScript_1>();
-        drive.raycastPoint = car.findChild("RayCast_Point");
-        drive.checkPoints = points;
-    }
+    placedTraffic(traffic);
     roots.push_back(&traffic);
 
     GameObject& people = kit_.node(nullptr, "People");

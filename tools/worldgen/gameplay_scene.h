@@ -31,13 +31,16 @@ public:
     const std::vector<LevelRoute>& routes() const { return routes_; }
 
     static constexpr float kCheckpointSpacing = 8.0f;
+    // 2 below the road: the spawner starts a car 2 above its checkpoint, so it starts on the road.
+    static constexpr float kCheckpointHeight = -2.0f;
+    static constexpr float kPlacedPointSpacing = 20.0f;
 
 private:
-    // The level's traffic: a spawner on a checkpoint path along the straight stretches of the level's
-    // way, in the inner lane beside the bus, with a break checkpoint where the way turns. Break
-    // checkpoints never sit at an index that is a multiple of 4: the spawner only considers those, and a
-    // break there would end its pass.
+    // The level's traffic: two spawners on checkpoint paths along the level's way driven the other way,
+    // in the two lanes across the street (TrafficPaths).
     void levelTraffic(GameObject& level, const std::vector<int>& path, const std::vector<Handle<GameObject>>& cars);
+    // The cars placed in the scene, each on a route of its own through the city.
+    void placedTraffic(GameObject& traffic);
     void walkers(GameObject& root, Random& random);
     // A figure walking round and round the closed loop through `corners` (world x, z) at `speed`.
     void loopWalker(GameObject& root, const std::string& name, const std::vector<glm::vec2>& corners, float speed,

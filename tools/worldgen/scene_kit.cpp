@@ -25,7 +25,9 @@ Layers::Layers(const Settings::Physics& physics)
       sensor(layerNumber(physics, "Sensor")),
       water(layerNumber(physics, "Water")),
       pedestrian(layerNumber(physics, "Pedestrian")),
-      ui(layerNumber(physics, "UI")) {}
+      ui(layerNumber(physics, "UI")),
+      trafficSight(layerNumber(physics, "TrafficSight")),
+      trafficSpace(layerNumber(physics, "TrafficSpace")) {}
 
 GameObject& SceneKit::node(GameObject* parent, std::string name, glm::vec3 position, float yaw) {
     GameObject& o = engine_.createObject(std::move(name), parent);

@@ -19,6 +19,8 @@ namespace kerb::worldgen {
 // The collision layers by number, from the settings.
 struct Layers {
     int player, traffic, sensor, water, pedestrian, ui;
+    int trafficSight;  // what traffic cars' rays are cast for: the bus and the vehicles' room
+    int trafficSpace;  // the room round a vehicle that traffic keeps clear of; nothing collides with it
     explicit Layers(const Settings::Physics& physics);
 };
 

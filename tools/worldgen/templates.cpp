@@ -30,6 +30,9 @@ GameObject& busTemplate(SceneKit& kit, int bus) {
     for (const char* wheel : {"WheelFLMesh", "WheelFRMesh", "WheelRLMesh", "WheelRRMesh"})
         if (GameObject* mesh = root.findChild(wheel)) addTyre(kit, *mesh, 0.5f, 0.32f);
     SceneKit::setLayerDeep(root, kit.layers().player);
+    // Spawned traffic keeps clear of the bus's room; cars placed in the scene stop for its body itself
+    // ("PlayerBody").
+    game::addVehicleRoom(kit.engine(), root, {2.55f, 12.0f}, kit.layers().trafficSpace, false);
     return root;
 }
 
@@ -111,7 +114,8 @@ TemplateSet buildTemplates(SceneKit& kit) {
         set.pedestrians.push_back(&p);
     }
 
-    set.trafficCars = game::createTrafficCarTemplates(kit.engine(), kit.layers().traffic);
+    set.trafficCars = game::createTrafficCarTemplates(kit.engine(), kit.layers().traffic, kit.layers().trafficSight,
+                                                     kit.layers().trafficSpace);
     return set;
 }
 

@@ -1,6 +1,7 @@
 #include "game/traffic/car_instantiate.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -12,8 +13,11 @@ namespace kerb::game {
 namespace {
 
 constexpr const char* kBreakTag = "Charye";
+constexpr const char* kTrafficTag = "Traffic_Car";
 constexpr float kRemoveDistance = 60.0f;
 constexpr float kReleaseDistance = 70.0f;
+// A new car needs this much room around its place: half the longest car's length twice, and a gap.
+constexpr float kSpawnClearance = 12.0f;
 
 }  // namespace
 
@@ -74,10 +78,21 @@ void Car_Instantiate::Destory_Cars() {
 void Car_Instantiate::Genrate_Cars() {
     if (Car.empty()) return;  // no templates, no cars
     const int count = int(checkPoints.size());
+    std::optional<std::vector<glm::vec3>> vehicles;  // where the bus and the traffic are, once needed
     // Of the indices from 10 up, only multiples of 4 are candidates.
     for (int a = 12; a < count; a += 4) {
         if (j >= totalCars) continue;
         if (std::find(Car_Generated_At_Index.begin(), Car_Generated_At_Index.end(), a) != Car_Generated_At_Index.end())
+            continue;
+        // A car made this far away would go in the next removal pass, drawn for one frame and never met.
+        if (distanceToPlayer(*checkPoints[size_t(a)]) >= kRemoveDistance) continue;
+        // Nor one into a car that has driven onto its checkpoint, or into the bus: it stays free.
+        const glm::vec3 place = checkPoints[size_t(a)]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
+        if (!vehicles) {
+            vehicles.emplace(1, playerCar->transform().position());
+            for (const GameObject* car : engine().findAllWithTag(kTrafficTag)) vehicles->push_back(car->transform().position());
+        }
+        if (std::any_of(vehicles->begin(), vehicles->end(), [&](glm::vec3 v) { return glm::distance(v, place) < kSpawnClearance; }))
             continue;
         const GameObject& model = *Car[size_t(engine().random().range(0, int(Car.size())))];
         const GameObject& checkpoint = *checkPoints[size_t(a)];
@@ -90,6 +105,7 @@ void Car_Instantiate::Genrate_Cars() {
         glm::vec3 placed = car.transform().position();
         car.transform().setPosition({placed.x, at.y + 2.0f, placed.z});
         Instantiated_Cars.emplace_back(&car);
+        vehicles->push_back(car.transform().position());
         Car_Generated_At_Index.push_back(a);
         ++j;
         navScript = car.getComponent<NavigationScript>();

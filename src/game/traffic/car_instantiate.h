@@ -12,10 +12,11 @@ class NavigationScript;
 // tagged "Charye" break the chain: no car starts on one and no forward route runs past one.
 //
 // Every frame, in this order: cars 60 or more from the player are destroyed (Destory_Cars); free
-// checkpoints 12, 16, 20, ... receive new cars from the templates in `Car`, each with a route for its
-// NavigationScript (Genrate_Cars); occupied checkpoints more than 70 from the player are freed again
-// (remove_Car_Index). The spawn pass does not look at the player, so far checkpoints keep receiving cars
-// that the next frame removes.
+// checkpoints 12, 16, 20, ... nearer than 60 to the player receive new cars from the templates in `Car`,
+// each with a route for its NavigationScript (Genrate_Cars); occupied checkpoints more than 70 from the
+// player are freed again (remove_Car_Index). A checkpoint therefore gets one car as the player comes
+// near and another only after the player has been away. A checkpoint with the player or a traffic car
+// (tagged "Traffic_Car") within 12 of its car's place stays free for a later frame.
 class Car_Instantiate : public Behaviour<Car_Instantiate> {
 public:
     static constexpr const char* kType = "Car_Instantiate";

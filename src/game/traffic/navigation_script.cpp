@@ -62,7 +62,7 @@ void NavigationScript::lookForObstacles() {
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const Transform& ray = raycastPoint->transform();
     std::optional<RayHit> hit;
-    if (physics) hit = physics->raycast(ray.position(), ray.forward(), 20.0f, LayerMatrix::kAllLayers, body.get());
+    if (physics) hit = physics->raycast(ray.position(), ray.forward(), 20.0f, physics->layerMatrix().mask(raycastPoint->layer()), body.get());
     if (!hit) {
         agent->speed = float(speed);
     } else if (hit->tag == "2ndCollider") {

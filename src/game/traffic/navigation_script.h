@@ -13,8 +13,9 @@ namespace kerb::game {
 // Drives a spawned traffic car back and forth along the route the spawner gives it (Car_Instantiate
 // fills `checkPoints` in the frame it creates the car): every frame, once the car's navigation agent is
 // within 1 of its destination, the next entry becomes the destination, turning at either end. Twice a
-// second a ray from the car's "RayCast_Point" child looks 20 ahead: a "2ndCollider", or a "Traffic_Car"
-// closer than 5, stops the car; it drives on at its speed once the ray meets nothing.
+// second a ray from the car's "RayCast_Point" child looks 20 ahead, seeing the layers that the ray
+// point's layer meets: a "2ndCollider", or a "Traffic_Car" closer than 5, stops the car; it drives on at
+// its speed once the ray meets nothing.
 class NavigationScript : public Behaviour<NavigationScript> {
 public:
     static constexpr const char* kType = "NavigationScript";

@@ -57,7 +57,7 @@ void NavigationScript_1::lookForObstacles() {
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const Transform& ray = raycastPoint->transform();
     std::optional<RayHit> hit;
-    if (physics) hit = physics->raycast(ray.position(), -ray.right(), 25.0f, LayerMatrix::kAllLayers, body.get());
+    if (physics) hit = physics->raycast(ray.position(), -ray.right(), 25.0f, physics->layerMatrix().mask(raycastPoint->layer()), body.get());
     if (hit && hit->tag == "PlayerBody") {
         agent->speed = 0.0f;
         Log::line("Collider");

@@ -13,8 +13,8 @@ namespace kerb::game {
 // Drives a traffic car placed in the scene back and forth along its route: once a second (first after
 // 2.5 s), when its navigation agent is within 5 of its destination, the next entry becomes the
 // destination, each end given twice. Twice a second a ray from `raycastPoint` looks 25 along its left
-// (its negative right): the player's bus ("PlayerBody") stops the car, anything else lets it drive at
-// `speed`.
+// (its negative right), seeing the layers that the ray point's layer meets: a "PlayerBody" stops the car,
+// anything else lets it drive at `speed`.
 class NavigationScript_1 : public Behaviour<NavigationScript_1> {
 public:
     static constexpr const char* kType = "NavigationScript_1";

@@ -43,7 +43,17 @@ GameObject& part(Engine& engine, GameObject& car, const char* name, const char* 
     return o;
 }
 
-GameObject& build(Engine& engine, const CarKind& k, int layer) {
+void roomBox(Engine& engine, GameObject& room, const char* name, const char* tag, glm::vec2 footprint, float bottom,
+             float top) {
+    GameObject& o = engine.createObject(name, &room);
+    o.setTag(tag);
+    o.setLayer(room.layer());
+    BoxCollider& box = o.addComponent<BoxCollider>();
+    box.size = {footprint.x + 2.0f * kRoomBeside, top - bottom, footprint.y + 2.0f * kRoomAhead};
+    box.center = {0.0f, (top + bottom) * 0.5f, 0.0f};
+}
+
+GameObject& build(Engine& engine, const CarKind& k, int layer, int sightLayer, int roomLayer) {
     GameObject& car = engine.createTemplate(k.name);
     car.setTag("Traffic_Car");
     car.setLayer(layer);
@@ -58,6 +68,7 @@ GameObject& build(Engine& engine, const CarKind& k, int layer) {
     BoxCollider& box = car.addComponent<BoxCollider>();
     box.size = {k.body.x, top - k.bodyLift, k.body.z};
     box.center = {0.0f, (top + k.bodyLift) * 0.5f, 0.0f};
+    addVehicleRoom(engine, car, {k.body.x, k.body.z}, roomLayer, true);
 
     part(engine, car, "Body", "cube", {0.0f, k.bodyLift + k.body.y * 0.5f, 0.0f}, k.body, k.paint);
     part(engine, car, "Cabin", "cube", {0.0f, k.bodyLift + k.body.y + k.cabin.y * 0.5f, k.cabinShift}, k.cabin,
@@ -70,16 +81,29 @@ GameObject& build(Engine& engine, const CarKind& k, int layer) {
                              {0.0f, k.wheelRadius, end * k.wheelbase}, axle, {0.08f, 0.08f, 0.09f, 1.0f});
         a.transform().setLocalRotation(acrossTheCar);
     }
+    // Every car looks at the same height, low enough to meet the lowest car's bumpers.
     GameObject& ray = engine.createObject("RayCast_Point", &car);
-    ray.transform().setLocalPosition({0.0f, k.bodyLift + k.body.y * 0.5f, k.body.z * 0.5f + 0.2f});
+    ray.setLayer(sightLayer);
+    ray.transform().setLocalPosition({0.0f, kRayHeight, k.body.z * 0.5f + kRoomAhead + 0.2f});
     return car;
 }
 
 }  // namespace
 
-std::vector<GameObject*> createTrafficCarTemplates(Engine& engine, int trafficLayer) {
+void addVehicleRoom(Engine& engine, GameObject& vehicle, glm::vec2 footprint, int roomLayer, bool upper) {
+    GameObject& room = engine.createObject("Room", &vehicle);
+    room.setLayer(roomLayer);
+    Rigidbody& body = room.addComponent<Rigidbody>();
+    body.bodyType = Rigidbody::Kinematic;
+    body.useGravity = false;
+    const float split = (kRayHeight + kPlacedRayHeight) * 0.5f;
+    roomBox(engine, room, "Low", "2ndCollider", footprint, kRayHeight - 0.4f, split);
+    if (upper) roomBox(engine, room, "High", "PlayerBody", footprint, split, kPlacedRayHeight + 0.6f);
+}
+
+std::vector<GameObject*> createTrafficCarTemplates(Engine& engine, int trafficLayer, int sightLayer, int roomLayer) {
     std::vector<GameObject*> cars;
-    for (const CarKind& k : kKinds) cars.push_back(&build(engine, k, trafficLayer));
+    for (const CarKind& k : kKinds) cars.push_back(&build(engine, k, trafficLayer, sightLayer, roomLayer));
     return cars;
 }
 

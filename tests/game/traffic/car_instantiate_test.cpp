@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "game/traffic/car_instantiate.h"
@@ -10,8 +11,9 @@
 namespace kerb::game {
 namespace {
 
-// A checkpoint path and car templates. Checkpoints sit in a ring of radius 5 around the player unless
-// a test places them, so nothing is removed or released unless the test wants it.
+// A checkpoint path and car templates. Checkpoints sit in a ring of radius 50 around the player unless
+// a test places them, so nothing is removed or released unless the test wants it, and the candidates
+// stand far enough apart to receive a car each.
 class SpawnerTest : public test::EngineTest {
 protected:
     SpawnerTest() {
@@ -34,7 +36,7 @@ protected:
         for (int i = 1; i < count; ++i) {
             GameObject& cp = engine.createObject("CP" + std::to_string(i), &root);
             float a = float(i) * 0.3f;
-            cp.transform().setPosition({5.0f * std::cos(a), 0.0f, 5.0f * std::sin(a)});
+            cp.transform().setPosition({50.0f * std::cos(a), 0.0f, 50.0f * std::sin(a)});
             if (breaks.count(i)) cp.setTag("Charye");
             cps.push_back(&cp);
         }
@@ -166,49 +168,93 @@ TEST_F(SpawnerTest, RoutesRunForwardToBeforeABreakOrBackDownTheChain) {
 
 TEST_F(SpawnerTest, CarsGoAtSixtyAndCheckpointsFreeBeyondSeventy) {
     struct Case {
-        glm::vec3 checkpointAt;  // the car stands 2 above it
+        float playerAt;              // along -x, once the car stands at the origin
+        bool checkpointUnderTheCar;  // else on the ground, at the origin too
         bool carStays;
         bool checkpointStaysOccupied;
     };
     const Case cases[] = {
-        {{59.99f, -2.0f, 0.0f}, true, true},
-        {{60.0f, -2.0f, 0.0f}, false, true},
-        {{70.0f, 0.0f, 0.0f}, false, true},
-        {{70.01f, 0.0f, 0.0f}, false, false},
+        {59.99f, true, true, true},
+        {60.0f, true, false, true},
+        {70.0f, false, false, true},
+        {70.01f, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.checkpointAt.x);
+        SCOPED_TRACE(c.playerAt);
         path(20);
         spawner->totalCars = 1;
-        checkpoint(12).transform().setPosition(c.checkpointAt);
+        checkpoint(12).transform().setPosition({0.0f, -2.0f, 0.0f});  // the car starts 2 above it
+        player.transform().setPosition({-30.0f, 0.0f, 0.0f});
         frames(1);
-        EXPECT_EQ(liveCars(), 1);
-        EXPECT_EQ(occupied() == std::vector<int>{12}, c.checkpointStaysOccupied);
+        ASSERT_EQ(liveCars(), 1);
         GameObject* first = spawner->Instantiated_Cars.at(0).get();
+        ASSERT_EQ(first->transform().position(), glm::vec3(0.0f));
+        if (!c.checkpointUnderTheCar) checkpoint(12).transform().setPosition({0.0f, 0.0f, 0.0f});
+        player.transform().setPosition({-c.playerAt, 0.0f, 0.0f});
+        spawner->totalCars = 0;  // nothing new in the way of the count
         frames(1);
         EXPECT_EQ(spawner->Instantiated_Cars.at(0).get() == first, c.carStays);
+        EXPECT_EQ(occupied() == std::vector<int>{12}, c.checkpointStaysOccupied);
         spawner->gameObject().setActive(false);
     }
 }
 
-TEST_F(SpawnerTest, FarCheckpointsKeepReceivingShortLivedCars) {
-    path(40);
-    player.transform().setPosition({500.0f, 0.0f, 0.0f});
-    frames(1);
-    // Seven cars; the release pass frees every other entry (the one moving up is looked at next frame).
-    EXPECT_EQ(liveCars(), 7);
-    EXPECT_EQ(occupied(), (std::vector<int>{16, 24, 32}));
-    frames(1);
-    // All seven destroyed (their entries stay until a later frame); the freed checkpoints got new cars.
-    EXPECT_EQ(spawner->Instantiated_Cars.size(), 11u);
-    frames(1);
-    // Entries of destroyed cars leave one in two per pass, like the checkpoints.
-    EXPECT_LT(spawner->Instantiated_Cars.size(), 11u + 8u);
-    for (int i = 0; i < 100; ++i) {
-        frames(1);
-        EXPECT_LE(liveCars(), spawner->totalCars);
+TEST_F(SpawnerTest, OnlyCheckpointsNearerThanSixtyReceiveCars) {
+    struct Case {
+        float distance;
+        bool made;
+    };
+    // At 57 the car, 2 above its checkpoint, is still nearer than 60 and stays.
+    for (Case c : {Case{57.0f, true}, Case{60.0f, false}, Case{500.0f, false}}) {
+        SCOPED_TRACE(c.distance);
+        path(20);
+        checkpoint(12).transform().setPosition({c.distance, 0.0f, 0.0f});
+        checkpoint(16).transform().setPosition({0.0f, 0.0f, c.distance});
+        player.transform().setPosition({0.0f, 0.0f, 0.0f});
+        frames(30);
+        EXPECT_EQ(occupied(), c.made ? (std::vector<int>{12, 16}) : std::vector<int>{});
+        EXPECT_EQ(spawner->Instantiated_Cars.size(), c.made ? 2u : 0u) << "no car is made to go again unseen";
+        spawner->gameObject().setActive(false);
     }
-    EXPECT_LE(spawner->Instantiated_Cars.size(), 2u * size_t(spawner->totalCars) + 1u);
+}
+
+TEST_F(SpawnerTest, ACheckpointGetsItsNextCarOnlyAfterThePlayerHasBeenAway) {
+    path(20);
+    frames(1);
+    ASSERT_EQ(liveCars(), 2);  // checkpoints 12 and 16
+    const std::vector<Handle<GameObject>> firstCars = spawner->Instantiated_Cars;
+    frames(60);
+    EXPECT_EQ(spawner->Instantiated_Cars, firstCars) << "an occupied checkpoint gets no second car";
+    player.transform().setPosition({100.0f, 0.0f, 0.0f});
+    frames(3);
+    EXPECT_EQ(liveCars(), 0);
+    EXPECT_TRUE(occupied().empty());
+    player.transform().setPosition({0.0f, 0.0f, 0.0f});
+    frames(1);
+    EXPECT_EQ(liveCars(), 2);
+    EXPECT_EQ(occupied(), (std::vector<int>{12, 16}));
+}
+
+// A checkpoint that a car has driven onto, or that the bus stands on, gets no car on top of it: it stays
+// free, and gets its car once the place is clear.
+TEST_F(SpawnerTest, ACheckpointWithAVehicleOnItStaysFreeUntilThePlaceIsClear) {
+    for (bool byTheBus : {false, true}) {
+        SCOPED_TRACE(byTheBus ? "the bus" : "a car");
+        path(20);
+        const glm::vec3 place = checkpoint(12).transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
+        GameObject& other = engine.createObject("Other");
+        other.setTag("Traffic_Car");
+        GameObject& inTheWay = byTheBus ? player : other;
+        inTheWay.transform().setPosition(place + glm::vec3(11.9f, 0.0f, 0.0f));
+        frames(1);
+        EXPECT_EQ(occupied(), std::vector<int>{16});
+        inTheWay.transform().setPosition(place + glm::vec3(0.0f, 0.0f, 12.1f));
+        frames(1);
+        EXPECT_EQ(occupied(), (std::vector<int>{16, 12}));
+        engine.destroy(other);
+        player.transform().setPosition({0.0f, 0.0f, 0.0f});
+        spawner->gameObject().setActive(false);
+    }
 }
 
 TEST_F(SpawnerTest, ACarDestroyedElsewhereStillCountsAsAlive) {

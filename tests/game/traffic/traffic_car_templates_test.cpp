@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "game/traffic/car_instantiate.h"
@@ -26,7 +27,7 @@ std::vector<std::string> violations(const Component& c) {
 using TemplatesTest = test::EngineTest;
 
 TEST_F(TemplatesTest, TrafficCarTemplatesMeetTheSpawnersContract) {
-    std::vector<GameObject*> cars = createTrafficCarTemplates(engine, 2);
+    std::vector<GameObject*> cars = createTrafficCarTemplates(engine, 2, 7, 8);
     ASSERT_GE(cars.size(), 3u);
     bool schoolBus = false;
     for (GameObject* car : cars) {
@@ -41,14 +42,32 @@ TEST_F(TemplatesTest, TrafficCarTemplatesMeetTheSpawnersContract) {
         GameObject* ray = car->findChild("RayCast_Point");
         ASSERT_NE(ray, nullptr);
         EXPECT_EQ(car->getComponent<Rigidbody>()->bodyType, Rigidbody::Kinematic);
-        for (const Collider* c : car->getComponentsInChildren<Collider>(true)) {
-            EXPECT_EQ(c->gameObject().tag(), "Traffic_Car");
-            EXPECT_EQ(c->gameObject().layer(), 2);
+        EXPECT_EQ(car->tag(), "Traffic_Car");
+        EXPECT_EQ(ray->layer(), 7) << "the ray is cast for the sight layer";
+        const BoxCollider& body = *car->getComponent<BoxCollider>();
+        EXPECT_EQ(car->layer(), 2);
+        // The room: a body of its own on the room layer, so that it collides with nothing; a low box
+        // where spawned cars' rays meet it, a high one where placed cars' rays do, both larger than the
+        // car. The ray starts ahead of the car's own room.
+        GameObject* room = car->findChild("Room");
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->getComponent<Rigidbody>()->bodyType, Rigidbody::Kinematic);
+        std::map<std::string, const BoxCollider*> boxes;
+        for (const BoxCollider* c : room->getComponentsInChildren<BoxCollider>(true)) {
+            EXPECT_EQ(c->gameObject().layer(), 8);
+            boxes[c->gameObject().tag()] = c;
         }
+        ASSERT_EQ(boxes.size(), 2u);
+        for (auto [tag, height] : {std::pair{"2ndCollider", kRayHeight}, std::pair{"PlayerBody", kPlacedRayHeight}}) {
+            const BoxCollider& box = *boxes.at(tag);
+            EXPECT_LT(box.center.y - box.size.y / 2, height) << tag;
+            EXPECT_GT(box.center.y + box.size.y / 2, height) << tag;
+            EXPECT_GT(box.size.x, body.size.x) << tag;
+            EXPECT_GT(box.size.z, body.size.z) << tag;
+            EXPECT_GT(ray->transform().localPosition().z, box.center.z + box.size.z * 0.5f);
+        }
+        EXPECT_FLOAT_EQ(ray->transform().localPosition().y, kRayHeight);
         EXPECT_GE(car->getComponentsInChildren<MeshRenderer>(true).size(), 2u);
-        // The ray starts ahead of the car's own box.
-        const BoxCollider& box = *car->getComponent<BoxCollider>();
-        EXPECT_GT(ray->transform().localPosition().z, box.center.z + box.size.z * 0.5f);
     }
     EXPECT_TRUE(schoolBus);
 
@@ -86,7 +105,7 @@ protected:
         spawner = &engine.createObject("Traffic").addComponent<Car_Instantiate>();
         spawner->PathParent = path;
         spawner->Car.clear();
-        for (GameObject* t : createTrafficCarTemplates(engine, 2))
+        for (GameObject* t : createTrafficCarTemplates(engine, 2, 2, 2))
             if (t->name() != "SchoolBus") spawner->Car.emplace_back(t);
     }
     GameObject& bus = engine.createObject("Bus");
