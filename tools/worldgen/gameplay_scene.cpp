@@ -83,7 +83,7 @@ void GameplayScene::levelTraffic(GameObject& level, const std::vector<int>& path
     }
 }
 
-void GameplayScene::placedTraffic(GameObject& traffic) {
+void GameplayScene::placedTraffic(GameObject& traffic, Image& radarIcon) {
     // Three cars on long ways through the streets west of the levels' routes, which the levels cross,
     // each driven one way for about as long as a level lasts; their routes are points in the inner lane.
     const TrafficPaths lanes(*roadGraph_, streets_.junctions(), kPlacedPointSpacing, 0.0f);
@@ -129,6 +129,7 @@ void GameplayScene::placedTraffic(GameObject& traffic) {
         drive.raycastPoint = eye;
         drive.checkPoints = std::vector<Handle<GameObject>>(points.begin() + 1, points.end());
         drive.speed = 3;  // as fast as the spawned cars, which they may follow
+        car.addComponent<game::MakeRadarObject>().image = radarIcon;
     }
 }
 
@@ -198,12 +199,15 @@ std::vector<GameObject*> GameplayScene::build() {
     UiKit ui(kit_);
     GameplayInterface hud = buildGameplayInterface(ui, manager, camera);
 
-    // Radar: the panel draws a dot for every bay and finish point of the running level.
+    // Radar: the panel draws a dot for every bay and finish point of the running level, and for the traffic.
     hud.radar->addComponent<game::MApRadar>();
     GameObject& icons = ui.rect(*hud.canvas, "RadarIcons", kCentre, {0, 0}, {0, 0});
     icons.setActive(false);
     Image& bayIcon = UiKit::image(ui.rect(icons, "StopIcon", kCentre, {0, 0}, {14, 14}), {1.0f, 0.85f, 0.1f, 1.0f});
     bayIcon.raycastTarget = false;
+    // Traffic: a smaller, pale dot on every car.
+    Image& carIcon = UiKit::image(ui.rect(icons, "CarIcon", kCentre, {0, 0}, {8, 8}), {0.85f, 0.9f, 1.0f, 1.0f});
+    carIcon.raycastTarget = false;
     for (GameObject* bay : levels.bays) {
         bay->addComponent<game::MakeRadarObject>().image = bayIcon;
     }
@@ -224,7 +228,11 @@ std::vector<GameObject*> GameplayScene::build() {
         setReference(boarding, "m_animator", *p.getComponent<Animator>());
         passengers.emplace_back(&p);
     }
-    for (GameObject* t : templates_.trafficCars) cars.emplace_back(&kit_.engine().instantiate(*t, &holder));
+    for (GameObject* t : templates_.trafficCars) {
+        GameObject& car = kit_.engine().instantiate(*t, &holder);
+        car.addComponent<game::MakeRadarObject>().image = carIcon;
+        cars.emplace_back(&car);
+    }
 
     // Traffic: in every level a spawner along the level's own way, and a few cars placed on routes
     // of their own across the city.
@@ -234,7 +242,7 @@ std::vector<GameObject*> GameplayScene::build() {
         CoinTrail::place(kit_, *levels.levels[n], plan_.levels[n], plan_, streets_, graph, routes_[n].path);
     }
     GameObject& traffic = kit_.node(nullptr, "Traffic");
-    placedTraffic(traffic);
+    placedTraffic(traffic, carIcon);
     roots.push_back(&traffic);
 
     GameObject& people = kit_.node(nullptr, "People");

@@ -10,6 +10,7 @@
 #include "worldgen/templates.h"
 
 namespace kerb {
+class Image;
 class RoadGraph;
 }
 
@@ -40,7 +41,7 @@ private:
     // in the two lanes across the street (TrafficPaths).
     void levelTraffic(GameObject& level, const std::vector<int>& path, const std::vector<Handle<GameObject>>& cars);
     // The cars placed in the scene, each on a route of its own through the city.
-    void placedTraffic(GameObject& traffic);
+    void placedTraffic(GameObject& traffic, Image& radarIcon);
     void walkers(GameObject& root, Random& random);
     // A figure walking round and round the closed loop through `corners` (world x, z) at `speed`.
     void loopWalker(GameObject& root, const std::string& name, const std::vector<glm::vec2>& corners, float speed,

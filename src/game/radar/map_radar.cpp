@@ -1,11 +1,13 @@
 #include "game/radar/map_radar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
 #include "game/level/g_manager.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kerb::game {
 
@@ -36,6 +38,10 @@ void MApRadar::update() {
 void MApRadar::DrawRadarDots() {
     const Transform& bus = playerPos->transform();
     const glm::vec3 centre = transform().position();
+    // A dot farther out than the panel reaches is held at its rim, still pointing the way: the stops of a
+    // level lie farther apart than the panel shows, and the next one must not vanish off its edge.
+    const UiRect* panel = gameObject().getComponent<UiRect>();
+    const float rim = panel ? std::min(panel->size.x, panel->size.y) * 0.5f : INFINITY;
     for (size_t i = 0; i < radarobjects().size();) {
         RadarObject& entry = radarobjects()[i];
         GameObject* owner = entry.Owner.get();
@@ -48,7 +54,10 @@ void MApRadar::DrawRadarDots() {
             continue;
         }
         const glm::vec3 d = owner->transform().position() - bus.position();
-        const float dist = glm::distance(bus.position(), owner->transform().position()) * mapScale;
+        const UiRect* iconRect = icon->gameObject().getComponent<UiRect>();
+        const float inset = iconRect ? std::max(iconRect->size.x, iconRect->size.y) * 0.5f : 0.0f;
+        const float dist =
+            std::min(glm::distance(bus.position(), owner->transform().position()) * mapScale, std::max(rim - inset, 0.0f));
         const float angle = std::atan2(d.x, d.z) * 57.29578f - 270.0f - bus.yaw();
         const float theta = angle * 0.017453292f;
         GameObject& dot = icon->gameObject();

@@ -8,8 +8,10 @@
 namespace kerb::game {
 
 // The radar panel: every frame it draws a dot for each registered object around the panel's centre,
-// by the object's distance and bearing from the player's bus, the bus's heading pointing up. Objects
-// register themselves through MakeRadarObject; the registry is class-wide and outlives scenes.
+// by the object's distance and bearing from the player's bus, the bus's heading pointing up. A dot
+// beyond the panel's reach (its UiRect's smaller half-side, less the dot's own half-size) is held at the
+// rim in its bearing. Objects register themselves through MakeRadarObject; the registry is class-wide and
+// outlives scenes.
 class MApRadar : public Behaviour<MApRadar> {
 public:
     static constexpr const char* kType = "MApRadar";

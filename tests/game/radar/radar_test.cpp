@@ -4,6 +4,7 @@
 #include "game/radar/make_radar_object.h"
 #include "game/radar/map_radar.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 #include "support/engine_fixture.h"
 
 namespace kerb::game {
@@ -63,6 +64,29 @@ TEST_F(RadarTest, DotsSitByDistanceAndBearingWithTheHeadingUp) {
         EXPECT_NEAR(at.y, c.expected.y, 1e-3f);
         EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
         EXPECT_EQ(MApRadar::radarobjects()[0].Icon->gameObject().parent(), &radar);
+        engine.destroy(o);
+        frames(1);
+    }
+}
+
+// On a panel 180 across with dots 14 across, a dot is held 83 from the centre at the most, in its
+// bearing; nearer ones sit where they are.
+TEST_F(RadarTest, AFarDotIsHeldAtTheRimPointingTheWay) {
+    radar.addComponent<UiRect>().size = {180.0f, 180.0f, 0.0f};
+    dot.addComponent<UiRect>().size = {14.0f, 14.0f, 0.0f};
+    struct Case {
+        glm::vec3 offset;
+        glm::vec3 expected;
+    };
+    const Case cases[] = {{{0, 0, 50}, {0, 50, 0}}, {{0, 0, 83}, {0, 83, 0}}, {{0, 0, 400}, {0, 83, 0}},
+                          {{-300, 0, 0}, {-83, 0, 0}}, {{300, 0, -300}, {58.69f, -58.69f, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset.x + c.offset.z);
+        GameObject& o = marked("Far", c.offset);
+        frames(1);
+        glm::vec3 at = drawnAt(0);
+        EXPECT_NEAR(at.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(at.y, c.expected.y, 0.01f);
         engine.destroy(o);
         frames(1);
     }
