@@ -208,9 +208,8 @@ std::vector<GameObject*> GameplayScene::build() {
     // Traffic: a smaller, pale dot on every car.
     Image& carIcon = UiKit::image(ui.rect(icons, "CarIcon", kCentre, {0, 0}, {8, 8}), {0.85f, 0.9f, 1.0f, 1.0f});
     carIcon.raycastTarget = false;
-    for (GameObject* bay : levels.bays) {
-        bay->addComponent<game::MakeRadarObject>().image = bayIcon;
-    }
+    for (const std::vector<GameObject*>* marks : {&levels.bays, &levels.finishes})
+        for (GameObject* mark : *marks) mark->addComponent<game::MakeRadarObject>().image = bayIcon;
 
     // The objects the level controller, the stops and the spawner copy: kept in an inactive holder so
     // that the scene can name them.

@@ -56,7 +56,7 @@ GameObject& LevelBuilder::level(GameObject& root, const LevelPlan& lp) {
     if (lp.finish) {
         GameObject& point = kit_.node(&level, "Finish");
         point.setActive(false);
-        finish(point, streets_.bay(plan_.stop(*lp.finish)));
+        finishes.push_back(&finish(point, streets_.bay(plan_.stop(*lp.finish))));
         points.emplace_back(point);
     }
 

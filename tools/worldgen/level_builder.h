@@ -23,6 +23,7 @@ public:
 
     std::vector<GameObject*> levels;  // level n at index n - 1
     std::vector<GameObject*> bays;    // every bay object, for the radar marks and markers
+    std::vector<GameObject*> finishes;  // every finish point, for the radar marks
 
 private:
     GameObject& level(GameObject& root, const LevelPlan& plan);
