@@ -65,7 +65,7 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
 
     std::unique_ptr<Autopilot> autopilot = options_.autopilot ? std::make_unique<Autopilot>(engine) : nullptr;
     LevelWatch watch;
-    TrafficFigures traffic(engine);
+    TrafficFigures traffic(engine, options_.figures);
     long frames = 1;
     double nextReport = kProgressInterval;
     auto simSeconds = [&] { return double(frames) * step; };

@@ -123,7 +123,6 @@ void TrafficFigures::observe(float step) {
     game::G_manager* level = game::G_manager::Instance().get();
     GameObject* bus = game::G_manager::car().get();
     if (!level || !bus || engine_.clock().timeScale() < 0.5f) return;
-    findSceneryOnce();
     ++frames_;
     seconds_ += step;
 
@@ -132,19 +131,23 @@ void TrafficFigures::observe(float step) {
     int near = 0;
     bool met = false;
     for (GameObject* car : cars) {
-        if (std::find(seen_.begin(), seen_.end(), Handle<GameObject>(car)) == seen_.end()) {
-            seen_.emplace_back(car);
-            if (car->getComponent<game::NavigationScript>()) ++made_;
-        }
         if (!hasRoute(*car)) continue;
         float d = ground(car->transform().position(), at);
         if (d < kNear) ++near;
         if (d < kMet) met = true;
     }
-    std::erase_if(seen_, [](const Handle<GameObject>& h) { return !h; });
     nearNow_ = near;
     nearSum_ += near;
     nearMax_ = std::max(nearMax_, near);
+    if (!detailed_) return;
+
+    findSceneryOnce();
+    for (GameObject* car : cars)
+        if (std::find(seen_.begin(), seen_.end(), Handle<GameObject>(car)) == seen_.end()) {
+            seen_.emplace_back(car);
+            if (car->getComponent<game::NavigationScript>()) ++made_;
+        }
+    std::erase_if(seen_, [](const Handle<GameObject>& h) { return !h; });
     sinceMet_ = met ? 0.0 : sinceMet_ + step;
     longestUnmet_ = std::max(longestUnmet_, sinceMet_);
 

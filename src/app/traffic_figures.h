@@ -17,7 +17,9 @@ namespace kerb::app {
 // What a player meets of the living city while a level runs, measured every frame: the traffic cars
 // made, the cars with a route near the bus, cars overlapping each other or the bus, how far cars push
 // the bus, walkers inside buildings or outside the city, and whether the radar shows the next stop.
-// Figures count from the first frame the clock runs (the objectives panel dismissed).
+// Figures count from the first frame the clock runs (the objectives panel dismissed). Without `detailed`
+// only the cars near the bus are counted: the rest costs more than the game's own frame, and a run that
+// measures the game's speed must not pay for it.
 class TrafficFigures {
 public:
     // A car with a route this near the bus counts as traffic the player meets.
@@ -25,7 +27,7 @@ public:
     // Closer than this a car is met or passed.
     static constexpr float kMet = 15.0f;
 
-    explicit TrafficFigures(Engine& engine) : engine_(engine) {}
+    explicit TrafficFigures(Engine& engine, bool detailed = true) : engine_(engine), detailed_(detailed) {}
 
     // Call after every frame with its step.
     void observe(float step);
@@ -64,6 +66,7 @@ private:
     bool radarShowsNextStop() const;
 
     Engine& engine_;
+    bool detailed_;
     bool scanned_ = false;
     std::vector<Solid> buildings_;
     std::vector<Handle<GameObject>> walkers_;

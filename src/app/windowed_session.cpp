@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/autopilot.h"
+#include "app/frame_figures.h"
 #include "app/game.h"
 #include "app/player_input.h"
 #include "game/menu/sound_setting.h"
@@ -23,6 +24,8 @@ namespace kerb::app {
 namespace {
 // A frame that took longer (a breakpoint, a stall) counts as this long, so the game never leaps.
 constexpr float kLongestFrame = 0.1f;
+// A screenshot run's figures leave out its first frames: the scene's load and the first uploads.
+constexpr int kWarmUpFrames = 10;
 }  // namespace
 
 void WindowedSession::answerFocus(Game& game, bool focused) {
@@ -75,7 +78,9 @@ int WindowedSession::run(Game& game, const Options& options) {
     if (options.autopilot && options.level > 0) autopilot = std::make_unique<Autopilot>(engine);
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    int framesLeft = options.frames;
+    int framesLeft = options.frames, framesRun = 0;
+    FrameFigures figures;
+    Uint64 frameStart = last;
     while (window.pollEvents() && !engine.quitRequested()) {
         Uint64 now = SDL_GetPerformanceCounter();
         float step = std::min(kLongestFrame, float(double(now - last) / ticksPerSecond));
@@ -88,7 +93,12 @@ int WindowedSession::run(Game& game, const Options& options) {
         engine.frame(step);
         if (autopilot) autopilot->drive();
         PlayerInput::answerEscape(engine, input);
+        Uint64 frameEnd = SDL_GetPerformanceCounter();
+        if (!options.screenshotFile.empty() && ++framesRun > kWarmUpFrames)
+            figures.record(double(frameEnd - frameStart) / ticksPerSecond, renderer.lastFrame().drawCalls);
+        frameStart = frameEnd;
         if (!options.screenshotFile.empty() && --framesLeft <= 0) {
+            std::fprintf(stderr, "kerbside: %s\n", figures.summary().c_str());
             std::string error;
             if (!renderer.saveScreenshot(options.screenshotFile, &error)) {
                 std::fprintf(stderr, "kerbside: %s\n", error.c_str());

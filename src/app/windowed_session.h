@@ -7,7 +7,9 @@ class Game;
 
 // The game in a window: the menu first, the player's keyboard, mouse, touch and gamepad, sound, and a
 // frame loop paced by the display. Losing the window's focus pauses the game the way a phone app going
-// to the background is paused (no frames, sound paused); regaining it resumes.
+// to the background is paused (no frames, sound paused); regaining it resumes. A screenshot run ends with
+// one line of frame figures on stderr (rate, 99th percentile, longest frame, draw calls), the render
+// benchmark's reading.
 class WindowedSession {
 public:
     struct Options {
