@@ -13,31 +13,39 @@ const Transform* parentOf(const Transform& t) {
 }
 }  // namespace
 
-glm::mat4 Transform::localToWorld() const {
+void Transform::refresh() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
-    const Transform* p = parentOf(*this);
-    return p ? p->localToWorld() * local : local;
+    if (const Transform* p = parentOf(*this)) {
+        const World& parent = p->world();
+        world_.toWorld = parent.toWorld * local;
+        world_.position = p->transformPoint(localPosition_);
+        world_.rotation = parent.rotation * localRotation_;
+    } else {
+        world_.toWorld = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+    }
+    world_.stale = false;
 }
 
-glm::vec3 Transform::position() const {
-    const Transform* p = parentOf(*this);
-    return p ? p->transformPoint(localPosition_) : localPosition_;
-}
-
-glm::quat Transform::rotation() const {
-    const Transform* p = parentOf(*this);
-    return p ? p->rotation() * localRotation_ : localRotation_;
+void Transform::markStale() {
+    world_.stale = true;
+    const GameObject& o = *owner_;
+    for (size_t i = 0, n = o.childCount(); i < n; ++i) {
+        Transform& t = o.child(i).transform();
+        if (!t.world_.stale) t.markStale();
+    }
 }
 
 void Transform::setPosition(glm::vec3 world) {
     const Transform* p = parentOf(*this);
-    localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(glm::quat world) {
     const Transform* p = parentOf(*this);
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat rotation) {

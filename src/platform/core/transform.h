@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 namespace kerb {
@@ -7,6 +8,12 @@ namespace kerb {
 class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent.
+// The world pose is kept, not recomputed on every read: a change of the local pose or of the parent marks
+// the object and its descendants stale, and the next read brings it up to date from the parent down, so
+// objects that never move (the city, checkpoints) are worked out once. An object is stale whenever its
+// parent is, which lets the marking stop at the first stale descendant. The kept pose is worked out
+// with the same arithmetic as a walk up the parents, to the last bit: the vehicles' physics is
+// sensitive enough that a different rounding changes how a level plays.
 // World axes: +Y up, +Z forward, +X right (so a positive yaw turns forward towards +X, clockwise
 // seen from above). Angles are in degrees wherever the game sees them.
 class Transform {
@@ -16,12 +23,21 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-    void setLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
-    void setLocalScale(glm::vec3 s) { localScale_ = s; }
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        markStale();
+    }
+    void setLocalRotation(glm::quat r) {
+        localRotation_ = glm::normalize(r);
+        markStale();
+    }
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        markStale();
+    }
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    glm::vec3 position() const { return world().position; }
+    glm::quat rotation() const { return world().rotation; }
     void setPosition(glm::vec3 world);
     void setRotation(glm::quat world);
     void setPositionAndRotation(glm::vec3 world, glm::quat rotation);
@@ -34,7 +50,7 @@ public:
 
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
-    glm::mat4 localToWorld() const;
+    glm::mat4 localToWorld() const { return world().toWorld; }
 
     void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = glm::vec3(0, 1, 0));
     void translate(glm::vec3 worldOffset) { setPosition(position() + worldOffset); }
@@ -52,10 +68,25 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    struct World {
+        glm::mat4 toWorld{1.0f};
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        bool stale = true;
+    };
+    const World& world() const {
+        if (world_.stale) refresh();
+        return world_;
+    }
+    void refresh() const;
+    // This object and its descendants must be worked out again.
+    void markStale();
+
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
+    mutable World world_;
 };
 
 }  // namespace kerb
