@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <ostream>
+#include <utility>
 
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
@@ -10,6 +11,7 @@
 #include "game/stops/stops_components.h"
 #include "game/types/component_types.h"
 #include "platform/ads/ad_network_hub.h"
+#include "platform/ads/native_ad_catalog.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/scene_loader.h"
 #include "platform/core/log.h"
@@ -41,6 +43,19 @@ AdNetworkConfig standIn(const Settings::Ads& ads, const Settings::AdStandIn& net
 
 void Game::registerComponentTypes() { game::registerComponentTypes(TypeRegistry::global()); }
 
+const std::vector<std::string>& Game::sceneFiles() {
+    static const std::vector<std::string> files = {"menu.json", "gameplay.json"};
+    return files;
+}
+
+ContentCheck::Needs Game::contentNeeds() {
+    ContentCheck::Needs needs;
+    needs.scenes = sceneFiles();
+    // The native advertisements' descriptions, which the advertising stand-in reads on its own.
+    needs.fileChecks.push_back([](const std::filesystem::path& dir) { return NativeAdCatalog::load(dir.string()).problems(); });
+    return needs;
+}
+
 std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
     registerComponentTypes();
     SettingsLoad loaded = Settings::load(config.contentDir / "settings.json");
@@ -68,14 +83,18 @@ Game::Game(const Config& config, Settings settings) : config_(config), settings_
     addSystems();
     SceneLoader loader(engine_, config_.contentDir);
     loader.setLayerNames(settings_.physics().layers);
-    loader.registerScene(0, config_.contentDir / "scenes" / "menu.json");
-    loader.registerScene(1, config_.contentDir / "scenes" / "gameplay.json");
+    for (size_t index = 0; index < sceneFiles().size(); ++index)
+        loader.registerScene(int(index), config_.contentDir / "scenes" / sceneFiles()[index], [this](const std::string& problem) {
+            if (!sceneFailure_) sceneFailure_ = problem;
+        });
 }
 
 Game::~Game() {
     // The scenes go first, with their destroyed callbacks, while every system is still there.
     if (PreferenceStore* s = engine_.system<PreferenceStore>()) s->flush();
 }
+
+std::optional<std::string> Game::takeSceneFailure() { return std::exchange(sceneFailure_, std::nullopt); }
 
 Window& Game::adoptWindow(std::unique_ptr<Window> window) {
     window_ = std::move(window);

@@ -2,7 +2,11 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/content/content_check.h"
 #include "platform/content/settings.h"
 #include "platform/core/engine.h"
 
@@ -33,11 +37,20 @@ public:
     PreferenceStore& store();
     const Config& config() const { return config_; }
 
+    // The first problem of a scene that did not load (since the last call), then nothing: a scene that
+    // cannot load leaves nothing to play, so the caller ends the run with it.
+    std::optional<std::string> takeSceneFailure();
+
     // Keeps the window open for as long as the engine lives: the renderer's resources live in its context.
     Window& adoptWindow(std::unique_ptr<Window> window);
 
     // Registers every component type that scene files may name (safe to call more than once).
     static void registerComponentTypes();
+    // The scene files, by build index (0 the menu, 1 the gameplay scene).
+    static const std::vector<std::string>& sceneFiles();
+    // What --check-content checks besides the scenes it finds: the scenes the game loads, and every
+    // other file it reads.
+    static ContentCheck::Needs contentNeeds();
 
 private:
     Game(const Config& config, Settings settings);
@@ -45,6 +58,7 @@ private:
 
     Config config_;
     Settings settings_;
+    std::optional<std::string> sceneFailure_;
     std::unique_ptr<Window> window_;  // declared before the engine, so it closes after it
     Engine engine_;
 };

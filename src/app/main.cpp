@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 
     if (o.mode == Options::Mode::CheckContent) {
         kerb::app::Game::registerComponentTypes();
-        return kerb::runContentCheck(content.string(), std::cout);
+        return kerb::runContentCheck(content.string(), std::cout, kerb::app::Game::contentNeeds());
     }
 
     kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed};

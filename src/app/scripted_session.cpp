@@ -399,7 +399,13 @@ int runScriptFile(Game& game, const std::string& file, std::ostream& out, std::o
         for (const std::string& p : problems) errors << p << "\n";
         return 2;
     }
-    return ScriptedSession(game, *script).run(out, errors) ? 0 : 1;
+    bool held = ScriptedSession(game, *script).run(out, errors);
+    // A scene that cannot load is bad content, whatever the script went on to expect.
+    if (std::optional<std::string> failure = game.takeSceneFailure()) {
+        errors << "kerbside: a scene cannot be loaded: " << *failure << "\n";
+        return 2;
+    }
+    return held ? 0 : 1;
 }
 
 }  // namespace kerb::app

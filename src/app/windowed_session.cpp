@@ -91,6 +91,10 @@ int WindowedSession::run(Game& game, const Options& options) {
         }
         if (!options.screenshotFile.empty()) step = 1.0f / 60.0f;  // the same picture on every machine
         engine.frame(step);
+        if (std::optional<std::string> failure = game.takeSceneFailure()) {
+            std::fprintf(stderr, "kerbside: a scene cannot be loaded, so there is nothing to show: %s\n", failure->c_str());
+            return 2;
+        }
         if (autopilot) autopilot->drive();
         PlayerInput::answerEscape(engine, input);
         Uint64 frameEnd = SDL_GetPerformanceCounter();

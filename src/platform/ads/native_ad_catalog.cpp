@@ -33,6 +33,8 @@ NativeAdDescription describe(const fs::path& file, AssetCatalog& assets) {
     if (!in) throw std::runtime_error("cannot be read");
     std::ostringstream contents;
     contents << in.rdbuf();
+    // The parser would take a NUL byte for the end and ignore the rest.
+    if (contents.str().find('\0') != std::string::npos) throw std::runtime_error("holds a NUL byte");
     json doc = json::parse(contents.str());  // a parse error names the byte position
     if (!doc.is_object()) throw std::runtime_error("must be a JSON object");
 

@@ -24,8 +24,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
 
 }  // namespace
 
-ContentCheck::ContentCheck(Engine& engine, std::filesystem::path contentDir)
-    : engine_(engine), contentDir_(std::move(contentDir)) {}
+ContentCheck::ContentCheck(Engine& engine, std::filesystem::path contentDir, Needs needs)
+    : engine_(engine), contentDir_(std::move(contentDir)), needs_(std::move(needs)) {}
 
 std::vector<LoadError> ContentCheck::run() {
     std::vector<LoadError> problems;
@@ -44,7 +44,18 @@ std::vector<LoadError> ContentCheck::run() {
     add(problems, templates.errors);
     add(problems, templates.violations);
 
-    for (const auto& file : jsonFiles(contentDir_ / "scenes")) {
+    const std::vector<std::filesystem::path> scenes = jsonFiles(contentDir_ / "scenes");
+    if (scenes.empty())
+        problems.push_back({LoadError::Kind::File, (contentDir_ / "scenes").string(), 0, 0, "", "", "no scenes here"});
+    for (const std::string& needed : needs_.scenes)
+        if (!std::filesystem::is_regular_file(contentDir_ / "scenes" / needed, ec))
+            problems.push_back({LoadError::Kind::File, (contentDir_ / "scenes" / needed).string(), 0, 0, "", "",
+                                "missing: the game loads this scene"});
+    for (const auto& check : needs_.fileChecks)
+        for (const std::string& problem : check(contentDir_))
+            problems.push_back({LoadError::Kind::File, "", 0, 0, "", "", problem});
+
+    for (const auto& file : scenes) {
         ++scenes_;
         Engine::Batch batch(engine_);
         LoadResult scene = loader.loadScene(file);
@@ -56,9 +67,9 @@ std::vector<LoadError> ContentCheck::run() {
     return problems;
 }
 
-int runContentCheck(const std::string& dir, std::ostream& out) {
+int runContentCheck(const std::string& dir, std::ostream& out, const ContentCheck::Needs& needs) {
     Engine engine;
-    ContentCheck check(engine, dir);
+    ContentCheck check(engine, dir, needs);
     std::vector<LoadError> problems = check.run();
     for (const LoadError& p : problems) out << p.text() << "\n";
     std::string checked = "settings, " + std::to_string(check.templatesChecked()) + " templates, " +

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +17,14 @@ class Engine;
 // ends, so none of their components ever runs.
 class ContentCheck {
 public:
-    ContentCheck(Engine& engine, std::filesystem::path contentDir);
+    // What the game itself needs besides: the scene files it loads (under scenes/, each must be there),
+    // and checks of the other files it reads (each gives its problems as text lines).
+    struct Needs {
+        std::vector<std::string> scenes;
+        std::vector<std::function<std::vector<std::string>(const std::filesystem::path& contentDir)>> fileChecks;
+    };
+
+    ContentCheck(Engine& engine, std::filesystem::path contentDir, Needs needs = {});
 
     std::vector<LoadError> run();
     int templatesChecked() const { return templates_; }
@@ -25,6 +33,7 @@ public:
 private:
     Engine& engine_;
     std::filesystem::path contentDir_;
+    Needs needs_;
     int templates_ = 0;
     int scenes_ = 0;
 };
@@ -32,6 +41,6 @@ private:
 // `kerbside --check-content [--content DIR]`: one line per problem, then a summary line; 0 when the
 // content is clean, 1 when not. Every component type must be registered first, and no engine may be alive
 // (the check makes its own).
-int runContentCheck(const std::string& dir, std::ostream& out);
+int runContentCheck(const std::string& dir, std::ostream& out, const ContentCheck::Needs& needs = {});
 
 }  // namespace kerb

@@ -54,6 +54,11 @@ JsonFile::JsonFile(std::string text, std::string name) : text_(std::move(text)),
 
 std::unique_ptr<JsonFile> JsonFile::parse(std::string text, std::string name, std::vector<LoadError>& errors) {
     std::unique_ptr<JsonFile> file(new JsonFile(std::move(text), std::move(name)));
+    // The parser takes a NUL byte for the end of the text and would ignore everything after it.
+    if (size_t nul = file->text_.find('\0'); nul != kNone) {
+        errors.push_back(file->errorAtOffset(LoadError::Kind::Syntax, nul, "a NUL byte, which no JSON text holds"));
+        return nullptr;
+    }
     DomBuilder builder(file->root_);
     if (!json::sax_parse(file->text_, &builder)) {
         errors.push_back(file->errorAtOffset(LoadError::Kind::Syntax, builder.offset(), builder.message()));

@@ -5,7 +5,7 @@ namespace kerb {
 std::string LoadError::text() const {
     std::string out = file;
     if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
-    out += ": ";
+    if (!out.empty()) out += ": ";  // a problem another reader reported names its own file
     if (!object.empty()) out += object + ": ";
     if (!field.empty()) out += field + ": ";
     return out + message;

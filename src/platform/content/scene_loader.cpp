@@ -123,12 +123,14 @@ const GameObject* SceneLoader::templateFor(const std::string& name, const JsonFi
     return engine_.findTemplate(name);
 }
 
-void SceneLoader::registerScene(int buildIndex, std::filesystem::path file) const {
-    engine_.registerScene(buildIndex, [dir = contentDir_, layers = layers_, file](Engine& engine) {
+void SceneLoader::registerScene(int buildIndex, std::filesystem::path file,
+                                std::function<void(const std::string& problem)> onFailure) const {
+    engine_.registerScene(buildIndex, [dir = contentDir_, layers = layers_, file, onFailure](Engine& engine) {
         SceneLoader loader(engine, dir);
         loader.setLayerNames(layers);
         LoadResult result = loader.loadScene(file);
         for (const LoadError& e : result.errors) Log::line("scene not loaded: " + e.text());
+        if (!result.errors.empty() && onFailure) onFailure(result.errors.front().text());
         for (const LoadError& v : result.violations) Log::line("scene contract: " + v.text());
     });
 }

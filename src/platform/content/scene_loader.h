@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,7 +43,9 @@ public:
     LoadResult loadTemplates();
     // Makes `file` the scene of `buildIndex`: it is loaded whenever the engine switches to that scene, and
     // its problems go to the log ("scene not loaded: ...", "scene contract: ...").
-    void registerScene(int buildIndex, std::filesystem::path file) const;
+    // `onFailure`, when given, hears the first problem of every load of the scene that did not load.
+    void registerScene(int buildIndex, std::filesystem::path file,
+                       std::function<void(const std::string& problem)> onFailure = {}) const;
 
     // Template names are plain file names: letters, digits, '_', '-' and '.', not starting with '.'.
     static bool isTemplateName(std::string_view name);

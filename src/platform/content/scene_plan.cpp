@@ -1,6 +1,7 @@
 #include "platform/content/scene_plan.h"
 
 #include <algorithm>
+#include <glm/glm.hpp>
 
 #include "platform/content/asset_catalog.h"
 #include "platform/content/component_prototypes.h"
@@ -224,7 +225,14 @@ void ScenePlan::readProperties(const json& j, PlannedObject& object) {
     }
     if (auto position = readVec3(j, "position", object)) object.position = position;
     if (auto euler = readVec3(j, "rotation", object)) object.rotation = Transform::fromEuler(*euler);
-    if (auto scale = readVec3(j, "scale", object)) object.scale = scale;
+    if (auto scale = readVec3(j, "scale", object)) {
+        // A number that fits a float is not yet a size: the renderer and the physics would overflow.
+        if (glm::any(glm::greaterThan(glm::abs(*scale), glm::vec3(kLargestScale))))
+            report(Kind::BadValue, j.at("scale"), object.path(), "scale",
+                   "each factor must be at most " + std::to_string(int(kLargestScale)) + " in size");
+        else
+            object.scale = scale;
+    }
 }
 
 void ScenePlan::readComponents(const json& list, PlannedObject& object) {

@@ -36,6 +36,8 @@ class JsonFile;
 // ("Child/Grand", "." for the root itself). Each step must name exactly one child.
 class ScenePlan : private ObjectResolver {
 public:
+    // The largest factor of an object's scale that the scene files may give.
+    static constexpr float kLargestScale = 10000.0f;
     enum class FileKind { Scene, Template };
     // Finds (or loads) the template for a placement of `object` at `at`; null after reporting why there is none.
     using TemplateLookup =

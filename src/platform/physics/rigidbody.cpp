@@ -1,5 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
+#include <string>
+
 #include "platform/core/engine.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_entries.h"
@@ -13,7 +15,13 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)
         .field("constraints", &Rigidbody::constraints)
-        .field("centerOfMass", &Rigidbody::centerOfMass);
+        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .contract([](const Rigidbody& body, ContractReport& report) {
+            // Bullet divides by the mass of a moving body: none, or an absurd one, is no body at all.
+            if (body.bodyType == Dynamic && !(body.mass > 0.0f && body.mass <= kHeaviest))
+                report.violation("mass " + std::to_string(body.mass) + " of a dynamic body must be more than 0 and at most " +
+                                 std::to_string(int(kHeaviest)) + " kg");
+        });
 }
 
 void Rigidbody::onEnable() {

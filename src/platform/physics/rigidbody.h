@@ -25,6 +25,8 @@ public:
     static void describe(Describe<Rigidbody>& d);
 
     enum BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
+    // The heaviest a dynamic body may be (a loaded articulated bus is under 30 t).
+    static constexpr float kHeaviest = 1.0e6f;
     // Constraint flags, combined with |: freezing holds that axis exactly where it is, whatever pushes.
     static constexpr int None = 0;
     static constexpr int FreezePositionX = 2;
