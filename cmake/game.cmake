@@ -32,8 +32,10 @@ if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
   file(CREATE_LINK ${kerb_content_from_build} ${CMAKE_BINARY_DIR}/content SYMBOLIC)
 endif()
 target_compile_definitions(kerb_app PRIVATE KERB_DATA_FROM_BIN="${kerb_data_from_bin}"
-                                            KERB_VERSION="${PROJECT_VERSION}")
+                                   PUBLIC KERB_VERSION="${PROJECT_VERSION}")
 find_package(CLI11 CONFIG QUIET)
 add_executable(kerbside ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(kerbside PRIVATE kerb_app)
+# The crash note's backtrace names the game's functions (they are in the dynamic symbol table).
+set_target_properties(kerbside PROPERTIES ENABLE_EXPORTS ON)
 kerb_tests(test_app tests/app DEPS kerb_app)

@@ -21,6 +21,7 @@ struct Options {
     double maxSeconds = 0.0;  // 0: until the level ends
     bool figures = false;     // a headless level run reports its traffic, walker and radar figures
     bool gles = false;
+    bool verbose = false;     // debug lines to stderr too
 };
 
 // Parses argv. On --help or a bad option it prints to stdout/stderr and returns the exit code to use.

@@ -7,13 +7,37 @@
 #include "app/scripted_session.h"
 #include "app/windowed_session.h"
 #include "platform/content/content_check.h"
+#include "platform/core/crash_note.h"
+#include "platform/core/log.h"
+#include "platform/store/data_folder.h"
 
 using kerb::app::Options;
+
+namespace {
+
+// Every line of the log goes to the log file in the per-user state folder; a crash leaves its note there.
+void startLogFile(int argc, char** argv) {
+    std::filesystem::path folder = kerb::DataFolder::perUserState();
+    if (folder.empty()) return;
+    std::string file = (folder / "kerbside.log").string();
+    if (!kerb::Log::setFile(file)) {
+        kerb::Log::warning("log: cannot write " + file + "; the log goes to stderr only");
+        return;
+    }
+    kerb::CrashNote::install(file);
+    std::string command = "kerbside " KERB_VERSION " started:";
+    for (int i = 0; i < argc; ++i) command += std::string(" ") + argv[i];
+    kerb::Log::line(command);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     kerb::app::ParseResult parsed = kerb::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
+    kerb::Log::setVerbose(o.verbose);
+    startLogFile(argc, argv);
     kerb::app::ContentFolder::Found found = kerb::app::ContentFolder::find(o.contentDir);
     if (found.path.empty()) {
         std::cerr << "kerbside: " << found.error << "\n";

@@ -17,6 +17,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/ui_pointer_input.h"
 #include "platform/render/window.h"
+#include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/ui_system.h"
 
@@ -53,6 +54,7 @@ int WindowedSession::run(Game& game, const Options& options) {
 
     RenderOptions renderOptions;
     renderOptions.contentDir = game.config().contentDir.string();
+    renderOptions.screenshotDir = DataFolder::pictures().string();
     RenderSystem& renderer = engine.addSystem(std::make_unique<RenderSystem>(engine, window, renderOptions));
     UiPointerInput pointer(ui, overlay);
     renderer.setAdOverlay(overlay);

@@ -23,11 +23,12 @@ struct ProgramRun {
 };
 
 // Runs the program with `arguments` (paths without spaces or quotes) in a process of its own, after
-// `environment` (for example "env -u DISPLAY") when given.
+// `environment` (for example "env -u DISPLAY") when given. Its log file goes to a scratch state folder
+// unless `environment` sets XDG_STATE_HOME.
 inline ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
     TempFolder streams;
     std::string out = (streams.path() / "out").string(), err = (streams.path() / "err").string();
-    std::string command = environment + " " + std::string(KERB_BINARY_DIR) + "/kerbside " + arguments + " >" + out + " 2>" + err;
+    std::string command = "XDG_STATE_HOME=" + streams.path().string() + " " + environment + " " + std::string(KERB_BINARY_DIR) + "/kerbside " + arguments + " >" + out + " 2>" + err;
     int status = std::system(command.c_str());
     ProgramRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -179,7 +179,7 @@ void G_manager::openAddress(const std::string& address) const {
     if (auto* opener = engine().system<LinkOpener>())
         opener->open(address);
     else
-        Log::line("no link opener, not opened: " + address);
+        Log::warning("no link opener, not opened: " + address);
 }
 
 void G_manager::playClick() { BtnSound->play(); }
@@ -238,7 +238,7 @@ void G_manager::spawnBus() {
     if (cars.empty()) throw EngineError("G_manager has no bus templates in cars");
     int bus = preferences(engine()).readInt(PrefKeys::SelectedVehicle);
     if (bus < 0 || size_t(bus) >= cars.size()) {
-        Log::line("SelectedVehicle " + std::to_string(bus) + " is not one of the " + std::to_string(cars.size()) +
+        Log::warning("SelectedVehicle " + std::to_string(bus) + " is not one of the " + std::to_string(cars.size()) +
                   " buses, bus 0 spawned");
         bus = 0;
     }

@@ -27,7 +27,7 @@ bool AdView::Show(AdPosition position) {
         case AdPosition::Custom:
             break;
     }
-    Log::line("audience network: banner " + placementId_ + " needs an offset for a custom position, use Show(y)");
+    Log::warning("audience network: banner " + placementId_ + " needs an offset for a custom position, use Show(y)");
     return false;
 }
 

@@ -91,7 +91,7 @@ NativeAdCatalog NativeAdCatalog::load(const std::string& contentDir) {
             catalog.problems_.push_back("native ad " + file.string() + ": " + e.what());
         }
     }
-    for (const std::string& problem : catalog.problems_) Log::line(problem);
+    for (const std::string& problem : catalog.problems_) Log::warning(problem);
     return catalog;
 }
 

@@ -44,7 +44,7 @@ AudioSystem::AudioSystem(Engine& engine, Options options) : engine_(engine), opt
     if (!options_.silent) {
         std::string error;
         backend_ = MixerAudioBackend::open(error);
-        if (!backend_) Log::line("audio: no sound device (" + error + "), sounds play silently");
+        if (!backend_) Log::warning("audio: no sound device (" + error + "), sounds play silently");
     }
     if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
 }
@@ -72,7 +72,7 @@ const AudioClip* AudioSystem::clip(const AssetRef& ref) {
         }
     }
     if (!length) {
-        Log::line("audio: no clip \"" + ref.name + "\" (an .ogg or .wav file of that name in " + options_.soundsDir + ")");
+        Log::warning("audio: no clip \"" + ref.name + "\" (an .ogg or .wav file of that name in " + options_.soundsDir + ")");
         missingClips_.push_back(ref.name);
         return nullptr;
     }

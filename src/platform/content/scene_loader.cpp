@@ -129,9 +129,9 @@ void SceneLoader::registerScene(int buildIndex, std::filesystem::path file,
         SceneLoader loader(engine, dir);
         loader.setLayerNames(layers);
         LoadResult result = loader.loadScene(file);
-        for (const LoadError& e : result.errors) Log::line("scene not loaded: " + e.text());
+        for (const LoadError& e : result.errors) Log::error("scene not loaded: " + e.text());
         if (!result.errors.empty() && onFailure) onFailure(result.errors.front().text());
-        for (const LoadError& v : result.violations) Log::line("scene contract: " + v.text());
+        for (const LoadError& v : result.violations) Log::error("scene contract: " + v.text());
     });
 }
 

@@ -426,7 +426,7 @@ void Engine::loadSceneAsync(int buildIndex) {
 void Engine::switchScene(int buildIndex) {
     auto it = scenes_.find(buildIndex);
     if (it == scenes_.end()) {
-        Log::line("no scene with build index " + std::to_string(buildIndex));
+        Log::error("no scene with build index " + std::to_string(buildIndex));
         return;
     }
     for (auto& r : roots_)
@@ -450,7 +450,7 @@ void Engine::guard(Component& component, const char* what, const std::function<v
 void Engine::reportError(const Component& component, const char* what, const std::string& message) {
     ++errorCount_;
     if (!reported_.insert({component.id(), what}).second) return;
-    Log::line("engine error in " + std::string(component.typeName()) + " on " + component.gameObject().path() +
+    Log::error("engine error in " + std::string(component.typeName()) + " on " + component.gameObject().path() +
               " during " + what + ": " + message);
 }
 

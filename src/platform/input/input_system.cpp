@@ -128,7 +128,7 @@ int InputSystem::axisIndex(std::string_view name) const {
     for (size_t i = 0; i < kAxes; ++i)
         if (name == kAxisNames[i]) return int(i);
     if (unknownNames_.insert(std::string(name)).second)
-        Log::line("input: no axis named \"" + std::string(name) + "\" (there are Vertical and Horizontal); it reads 0");
+        Log::warning("input: no axis named \"" + std::string(name) + "\" (there are Vertical and Horizontal); it reads 0");
     return -1;
 }
 
@@ -136,7 +136,7 @@ int InputSystem::buttonIndex(std::string_view name) const {
     for (size_t i = 0; i < kButtons; ++i)
         if (name == kButtonNames[i]) return int(i);
     if (unknownNames_.insert(std::string(name)).second)
-        Log::line("input: no button named \"" + std::string(name) +
+        Log::warning("input: no button named \"" + std::string(name) +
                   "\" (there are Vertical, Horizontal, Jump, ChangeView and Cancel); it is never held");
     return -1;
 }

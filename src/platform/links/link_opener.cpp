@@ -120,7 +120,7 @@ LinkOpenResult LinkOpener::open(std::string_view address) {
     }
     std::string text(address);
     if (!allowed(address)) {
-        Log::line("open refused, scheme not allowed: " + text);
+        Log::warning("open refused, scheme not allowed: " + text);
         return LinkOpenResult::Refused;
     }
     Log::line("open " + text);
@@ -139,7 +139,7 @@ LinkOpenResult LinkOpener::spawn(const std::string& address) {
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        Log::line("open failed, cannot start the opener " + program + ": " + std::strerror(rc));
+        Log::error("open failed, cannot start the opener " + program + ": " + std::strerror(rc));
         return LinkOpenResult::Failed;
     }
     running_.push_back({pid, address});
@@ -157,7 +157,7 @@ void LinkOpener::reapFinished() {
         if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             std::string how = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
                                                 : "signal " + std::to_string(WTERMSIG(status));
-            Log::line("open " + running_[i].address + ": the opener ended with " + how);
+            Log::warning("open " + running_[i].address + ": the opener ended with " + how);
         }
         running_.erase(running_.begin() + long(i));
     }

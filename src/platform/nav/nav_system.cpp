@@ -128,18 +128,18 @@ void NavSystem::rebuild() {
         if (!tile.data) continue;
         const std::string where = "(" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
         if (tile.size < int(sizeof(dtMeshHeader))) {
-            Log::line("navigation: the cached tile " + where + " is not tile data; it is left out");
+            Log::warning("navigation: the cached tile " + where + " is not tile data; it is left out");
             continue;
         }
         int polygons = reinterpret_cast<const dtMeshHeader*>(tile.data.get())->polyCount;
         if (polygons > kMaxPolygonsPerTile) {
-            Log::line("navigation: tile " + where + " has " + std::to_string(polygons) + " polygons, more than " +
+            Log::warning("navigation: tile " + where + " has " + std::to_string(polygons) + " polygons, more than " +
                       std::to_string(kMaxPolygonsPerTile) + "; it is left out");
             continue;
         }
         if (dtStatusFailed(mesh.addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             if (!reportedTileLimit_)
-                Log::line("navigation: tile " + where + " could not join the mesh (at most " + std::to_string(kMaxTiles) +
+                Log::warning("navigation: tile " + where + " could not join the mesh (at most " + std::to_string(kMaxTiles) +
                           " tiles); the walkable surface there is left out");
             reportedTileLimit_ = true;
             continue;
@@ -223,7 +223,7 @@ void NavSystem::report(NavAgent& agent, const char* problem) {
     NavAgent::Motion& m = agent.motion_.value;
     if (m.reported) return;
     m.reported = true;
-    Log::line("NavAgent on " + agent.gameObject().path() + " " + problem);
+    Log::warning("NavAgent on " + agent.gameObject().path() + " " + problem);
 }
 
 bool NavSystem::place(NavAgent& agent) {

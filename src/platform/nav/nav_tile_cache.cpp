@@ -88,7 +88,7 @@ bool NavTileCache::save(const std::string& path) const {
     }
     out.flush();
     if (!out) {
-        Log::line("navigation: could not write the tile cache " + path);
+        Log::warning("navigation: could not write the tile cache " + path);
         return false;
     }
     return true;
@@ -97,7 +97,7 @@ bool NavTileCache::save(const std::string& path) const {
 bool NavTileCache::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::line("navigation: no tile cache at " + path + "; the walkable surface is built as the scene loads");
+        Log::warning("navigation: no tile cache at " + path + "; the walkable surface is built as the scene loads");
         return false;
     }
     char magic[4] = {};
@@ -106,7 +106,7 @@ bool NavTileCache::load(const std::string& path) {
     in.read(reinterpret_cast<char*>(&version), sizeof version);
     in.read(reinterpret_cast<char*>(&count), sizeof count);
     if (!in || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || version != kVersion) {
-        Log::line("navigation: " + path + " is not a tile cache of this version; the walkable surface is built as the scene loads");
+        Log::warning("navigation: " + path + " is not a tile cache of this version; the walkable surface is built as the scene loads");
         return false;
     }
     std::unordered_map<uint64_t, std::vector<unsigned char>> loaded;
@@ -123,7 +123,7 @@ bool NavTileCache::load(const std::string& path) {
         loaded[key] = std::move(bytes);
     }
     if (loaded.size() != count) {
-        Log::line("navigation: the tile cache " + path + " is cut short or damaged; the walkable surface is built as the scene loads");
+        Log::warning("navigation: the tile cache " + path + " is cut short or damaged; the walkable surface is built as the scene loads");
         return false;
     }
     for (auto& [key, bytes] : loaded) tiles_[key] = std::move(bytes);

@@ -18,7 +18,7 @@ void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
 ColliderShape CapsuleCollider::makeShape(glm::vec3 scale) const {
     int axis = direction;
     if (axis < 0 || axis > 2) {
-        Log::line("physics: CapsuleCollider on " + gameObject().path() + " has direction " + std::to_string(direction) +
+        Log::warning("physics: CapsuleCollider on " + gameObject().path() + " has direction " + std::to_string(direction) +
                   " (0, 1 or 2 expected); it stands along Y");
         axis = 1;
     }

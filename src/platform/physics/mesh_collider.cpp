@@ -28,11 +28,11 @@ ColliderShape MeshCollider::makeShape(glm::vec3 scale) const {
         mesh->addTriangle(at(a), at(b), at(c));
     }
     if (skipped > 0 || triangles.size() % 3 != 0)
-        Log::line("physics: MeshCollider on " + gameObject().path() + " has " + std::to_string(skipped) +
+        Log::warning("physics: MeshCollider on " + gameObject().path() + " has " + std::to_string(skipped) +
                   " triangles with vertex indices out of range and " + std::to_string(triangles.size() % 3) +
                   " indices left over; they are left out");
     if (mesh->getNumTriangles() == 0) {
-        Log::line("physics: MeshCollider on " + gameObject().path() + " has no triangles; it collides with nothing");
+        Log::warning("physics: MeshCollider on " + gameObject().path() + " has no triangles; it collides with nothing");
         return s;
     }
     s.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);

@@ -195,7 +195,7 @@ void PhysicsWorld::setLayerMatrix(const LayerMatrix& layers) {
 int PhysicsWorld::layerOf(const GameObject& object) const {
     int layer = object.layer();
     if (layer >= 0 && layer < LayerMatrix::kLayers) return layer;
-    Log::line("physics: " + object.path() + " has layer " + std::to_string(layer) +
+    Log::warning("physics: " + object.path() + " has layer " + std::to_string(layer) +
               ", outside 0..31; its colliders use layer 0");
     return 0;
 }
@@ -273,7 +273,7 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
 
     b.requestedType = b.type = rb.bodyType;
     if (b.type < Rigidbody::Dynamic || b.type > Rigidbody::Static) {
-        Log::line("physics: Rigidbody on " + rb.gameObject().path() + " has body type " + std::to_string(b.type) +
+        Log::warning("physics: Rigidbody on " + rb.gameObject().path() + " has body type " + std::to_string(b.type) +
                   "; it is simulated as dynamic");
         b.type = Rigidbody::Dynamic;
     }
@@ -283,7 +283,7 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
     if (b.type == Rigidbody::Dynamic) {
         mass = rb.mass;
         if (!(mass > 0.0f)) {
-            Log::line("physics: Rigidbody on " + rb.gameObject().path() + " has mass " + std::to_string(rb.mass) +
+            Log::warning("physics: Rigidbody on " + rb.gameObject().path() + " has mass " + std::to_string(rb.mass) +
                       "; it is simulated with mass 1");
             mass = 1.0f;
         }
@@ -445,7 +445,7 @@ void PhysicsWorld::remove(Collider& collider) {
 void PhysicsWorld::attach(ColliderEntry& e, BodyEntry* body) {
     Collider& c = *e.collider;
     if (body && !c.canMove()) {
-        Log::line("physics: " + std::string(c.typeName()) + " on " + c.gameObject().path() +
+        Log::warning("physics: " + std::string(c.typeName()) + " on " + c.gameObject().path() +
                   " is static only and cannot move with a Rigidbody; it is left out");
         return;
     }
@@ -507,7 +507,7 @@ void PhysicsWorld::add(WheelCollider& wheel) {
     wheel.world_.value = this;
     attach(e, bodyFor(wheel.gameObject()));
     if (!e.body)
-        Log::line("physics: WheelCollider on " + wheel.gameObject().path() +
+        Log::warning("physics: WheelCollider on " + wheel.gameObject().path() +
                   " has no Rigidbody on it or above it; it stays idle until one is enabled");
 }
 

@@ -68,7 +68,7 @@ bool Animator::check(std::string_view name, ParameterKind kind) const {
     // A scene that lacks a parameter is a content fault: say so once, and leave the animation alone.
     std::string key = std::string(kindName(kind)) + " " + std::string(name);
     if (reported_.insert(key).second)
-        Log::line("Animator on " + gameObject().path() + " has no " + kindName(kind) + " parameter \"" +
+        Log::warning("Animator on " + gameObject().path() + " has no " + kindName(kind) + " parameter \"" +
                   std::string(name) + "\"");
     return false;
 }

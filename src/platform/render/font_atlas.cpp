@@ -78,7 +78,7 @@ FontAtlas::Glyph FontAtlas::rasterise(char32_t codepoint) {
         rowHeight_ = 0;
     }
     if (penY_ + h + 1 > kAtlasSize) {
-        if (!full_) Log::line("font atlas is full: characters first seen from now on are not drawn");
+        if (!full_) Log::warning("font atlas is full: characters first seen from now on are not drawn");
         full_ = true;
         stbtt_FreeSDF(sdf, nullptr);
         return g;

@@ -29,7 +29,7 @@ GLuint compile(GLenum stage, const std::string& header, const char* source, cons
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        Log::line(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        Log::error(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                   " does not compile: " + infoLog(shader, false));
         glDeleteShader(shader);
         return 0;
@@ -50,7 +50,7 @@ GlProgram::GlProgram(const std::string& header, const char* vertexSource, const 
         GLint ok = GL_FALSE;
         glGetProgramiv(program_, GL_LINK_STATUS, &ok);
         if (!ok) {
-            Log::line(std::string("shader ") + name + " does not link: " + infoLog(program_, true));
+            Log::error(std::string("shader ") + name + " does not link: " + infoLog(program_, true));
             glDeleteProgram(program_);
             program_ = 0;
         }

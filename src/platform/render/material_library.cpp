@@ -55,7 +55,7 @@ Material MaterialLibrary::load(const std::string& name) const {
     Material m;
     m.surface = surfaceForName(name);
     if (!AssetCatalog::isSafeName(name)) {
-        Log::line("material \"" + name + "\" is not a file name inside content/materials; its name alone decides its look");
+        Log::warning("material \"" + name + "\" is not a file name inside content/materials; its name alone decides its look");
         return m;
     }
     std::filesystem::path file = std::filesystem::path(contentDir_) / AssetCatalog::folderOf("material") / name;
@@ -81,7 +81,7 @@ Material MaterialLibrary::load(const std::string& name) const {
             }
         }
     } catch (const std::exception& e) {
-        Log::line("material " + file.string() + ": " + e.what() + "; drawn as if it had no file");
+        Log::warning("material " + file.string() + ": " + e.what() + "; drawn as if it had no file");
         return m;
     }
     return fromFile;

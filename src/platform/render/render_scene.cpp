@@ -86,7 +86,7 @@ void RenderScene::add(const Renderer& renderer, const glm::mat4& world) {
         std::string what = mesh < 0 ? "primitive \"" + renderer.primitive + "\"" : "mesh " + renderer.mesh.name;
         if (mesh < 0) mesh = PrimitiveMeshes::kCube;
         if (reported_.insert(what).second)
-            Log::line(renderer.gameObject().path() + ": the renderer's " + what + " is not drawn; a " +
+            Log::warning(renderer.gameObject().path() + ": the renderer's " + what + " is not drawn; a " +
                       std::string(PrimitiveMeshes::name(mesh)) + " stands in");
     }
     addInstance(mesh, material, world, material.color * renderer.color, glm::vec3(renderer.emission));

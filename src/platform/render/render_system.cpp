@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/ads/ad_overlay.h"
 #include "platform/core/engine.h"
@@ -17,7 +18,7 @@ namespace {
 std::unique_ptr<FontAtlas> loadFont(const std::string& path) {
     std::string error;
     std::unique_ptr<FontAtlas> font = FontAtlas::load(path, &error);
-    if (!font) Log::line("font " + error + "; labels are not drawn");
+    if (!font) Log::error("font " + error + "; labels are not drawn");
     return font;
 }
 
@@ -39,8 +40,10 @@ RenderSystem::RenderSystem(Engine& engine, Window& window, RenderOptions options
         if (e.type != SDL_KEYDOWN || e.key.repeat) return;
         if (e.key.keysym.sym == SDLK_F3) stats_.toggle();
         if (e.key.keysym.sym == SDLK_F12) {
+            std::error_code ec;
+            std::filesystem::create_directories(options_.screenshotDir, ec);  // a failure is told by the save
             std::string path = nextScreenshotPath();
-            if (saveScreenshot(path)) Log::line("screenshot saved to " + path);
+            if (saveScreenshot(path)) Log::info("screenshot saved to " + path);
         }
     });
     if (UiSystem* ui = engine_.system<UiSystem>()) ui->setScreenSize(glm::vec2(window_.drawableSize()));
@@ -131,7 +134,7 @@ bool RenderSystem::saveScreenshot(const std::string& path, std::string* error) {
     std::string why;
     bool ok = capture().savePng(path, &why);
     if (!ok) {
-        Log::line("screenshot not saved: " + why);
+        Log::error("screenshot not saved: " + why);
         if (error) *error = why;
     }
     return ok;

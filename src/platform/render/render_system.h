@@ -28,7 +28,7 @@ class Window;
 struct RenderOptions {
     std::string contentDir = "content";  // materials/, textures/ and fonts/
     std::string fontFile = "fonts/DejaVuSans.ttf";  // in the content folder: a phone has no system fonts
-    std::string screenshotDir = ".";     // where F12 saves
+    std::string screenshotDir = ".";     // where F12 saves, created when missing
     bool shadows = true;
     int renderTargetSize = 320;          // the minimap's picture, square
 };
@@ -39,7 +39,8 @@ struct RenderOptions {
 //   3. the world as the main camera sees it (RenderScene::mainCamera), or the sky colour without one;
 //   4. the interface (InterfaceRenderer), then the advertisements over it, then the F3 frame-time panel;
 // then shows it. It also keeps the interface's screen size equal to the window's pixels.
-// Keys: F3 shows or hides the frame-time panel, F12 saves a screenshot into the screenshot folder.
+// Keys: F3 shows or hides the frame-time panel, F12 saves a screenshot into the screenshot folder and
+// says where (an info line: the player sees it on stderr).
 // The window must outlive the system (its GL context holds the system's resources).
 class RenderSystem : public EngineSystem {
 public:

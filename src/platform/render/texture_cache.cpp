@@ -40,14 +40,14 @@ GLuint TextureCache::get(const AssetRef& ref) {
     if (auto it = textures_.find(ref.name); it != textures_.end()) return it->second;
     GLuint texture = 0;
     if (!AssetCatalog::isSafeName(ref.name)) {
-        Log::line("texture \"" + ref.name + "\" is not a file name inside content/textures; drawn as a placeholder");
+        Log::warning("texture \"" + ref.name + "\" is not a file name inside content/textures; drawn as a placeholder");
     } else {
         auto path = std::filesystem::path(contentDir_) / AssetCatalog::folderOf("texture") / ref.name;
         std::string error;
         if (auto picture = Picture::load(path.string(), &error))
             texture = upload(*picture);
         else
-            Log::line("texture " + error + "; drawn as a placeholder");
+            Log::warning("texture " + error + "; drawn as a placeholder");
     }
     textures_.emplace(ref.name, texture);
     return texture;

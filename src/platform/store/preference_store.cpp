@@ -115,7 +115,7 @@ bool PreferenceStore::openPersistent(const fs::path& folder) {
         const fs::path log = withSuffix(path_, "-wal");
         fs::path aside = moveAside(log, ".foreign-", error);
         if (error) return notSaved(log.filename().string() + " beside it " + *foreign + " and cannot be moved aside: " + error.message(), false);
-        Log::line("preference store: " + log.string() + " does not belong to " + path_.string() + " (" + *foreign +
+        Log::warning("preference store: " + log.string() + " does not belong to " + path_.string() + " (" + *foreign +
                   "); moved it to " + aside.filename().string() + " instead of replaying it");
     }
 
@@ -125,7 +125,7 @@ bool PreferenceStore::openPersistent(const fs::path& folder) {
     if (!first.damaged()) return notSaved(first.busy() ? "another program keeps it locked: " + first.why : first.why, true);
     fs::path aside = moveAside(path_, ".corrupt-", error);
     if (error) return notSaved(first.why + "; it could not be moved aside: " + error.message(), false);
-    Log::line("preference store: " + path_.string() + " is corrupt (" + first.why + "); moved it to " +
+    Log::warning("preference store: " + path_.string() + " is corrupt (" + first.why + "); moved it to " +
               aside.filename().string() + " and started a fresh store");
     Attempt fresh = openFile();
     return fresh.ok() || notSaved(fresh.why, false);
@@ -135,7 +135,7 @@ bool PreferenceStore::notSaved(const std::string& why, bool keepValues) {
     const std::string file = path_.empty() ? std::string("the preferences file") : path_.string();
     notSaving_ = file + ": " + why;
     bool kept = intoMemory(keepValues);
-    Log::line("preference store: cannot save to " + file + " (" + why + "); " +
+    Log::error("preference store: cannot save to " + file + " (" + why + "); " +
               (kept ? "its values are kept in memory" : "preferences are kept in memory") +
               ": progress will not be saved this run");
     return false;
@@ -303,11 +303,11 @@ std::optional<int> PreferenceStore::lookUp(std::string_view key) const {
         ValueRange valid = range == ranges_.end() ? ValueRange{} : range->second;
         value = int(std::clamp<int64_t>(stored, valid.least, valid.most));
         if (*value != stored && reportedOutOfRange_.emplace(key).second)
-            Log::line("preference store: \"" + std::string(key) + "\" holds " + std::to_string(stored) +
+            Log::warning("preference store: \"" + std::string(key) + "\" holds " + std::to_string(stored) +
                       ", outside " + std::to_string(valid.least) + " to " + std::to_string(valid.most) +
                       "; read as " + std::to_string(*value));
     } else if (rc != SQLITE_DONE) {
-        Log::line("preference store: cannot read \"" + std::string(key) + "\" from " + path_.string() + ": " +
+        Log::error("preference store: cannot read \"" + std::string(key) + "\" from " + path_.string() + ": " +
                   sqlite3_errmsg(db_));
     }
     sqlite3_reset(read_);
@@ -339,14 +339,14 @@ void PreferenceStore::writeInt(std::string_view key, int value) {
     if (attempt.ok()) return;
     const std::string what = "\"" + std::string(key) + "\" = " + std::to_string(value);
     if (!persistent_) {
-        Log::line("preference store: cannot keep " + what + " in memory: " + attempt.why);
+        Log::error("preference store: cannot keep " + what + " in memory: " + attempt.why);
         return;
     }
     // Never dropped: the run goes on in memory with every value and this one, and says so.
     persistent_ = false;
     notSaved(what + " could not be saved: " + (attempt.busy() ? "another program keeps it locked: " : "") + attempt.why, true);
     attempt = write(key, value);
-    if (!attempt.ok()) Log::line("preference store: cannot keep " + what + " in memory: " + attempt.why);
+    if (!attempt.ok()) Log::error("preference store: cannot keep " + what + " in memory: " + attempt.why);
 }
 
 void PreferenceStore::flush() {
@@ -354,7 +354,7 @@ void PreferenceStore::flush() {
     if (!db_ || !persistent_) return;
     // With synchronous=NORMAL a checkpoint syncs the log before copying it and the database file after.
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK) Log::line("preference store: cannot flush " + path_.string() + ": " + sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK) Log::error("preference store: cannot flush " + path_.string() + ": " + sqlite3_errmsg(db_));
 }
 
 void PreferenceStore::finalize() {
@@ -369,7 +369,7 @@ void PreferenceStore::close() {
     finalize();
     // The last connection to close checkpoints the log into the database file (syncing both) and removes it.
     if (sqlite3_close(db_) != SQLITE_OK)
-        Log::line("preference store: closing " + path_.string() + " failed: " + sqlite3_errmsg(db_));
+        Log::error("preference store: closing " + path_.string() + " failed: " + sqlite3_errmsg(db_));
     db_ = nullptr;
     lock_.reset();
 }
