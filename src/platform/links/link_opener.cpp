@@ -96,7 +96,7 @@ LinkOpener::LinkOpener(LinkOpenerConfig config) : config_(std::move(config)) {
     // Settings are checked when the content is, but the opener is a file of this machine: checked here.
     openerProblem_ = openerProblem(config_.opener, !config_.headless);
     if (!config_.storeScheme.empty() && !isStoreScheme(config_.storeScheme)) {
-        Log::line("links: '" + config_.storeScheme + "' is no store's scheme; store links are not opened");
+        Log::warning("links: '" + config_.storeScheme + "' is no store's scheme; store links are not opened");
         config_.storeScheme.clear();
     }
 }
@@ -131,7 +131,7 @@ LinkOpenResult LinkOpener::open(std::string_view address) {
 LinkOpenResult LinkOpener::spawn(const std::string& address) {
     std::string program = config_.opener;
     if (openerProblem_) {
-        Log::line("open failed, cannot start the opener " + program + ": " + *openerProblem_);
+        Log::error("open failed, cannot start the opener " + program + ": " + *openerProblem_);
         return LinkOpenResult::Failed;
     }
     std::string argument = address;
