@@ -33,7 +33,9 @@ TEST(LogFile, DebugLinesGoToTheFileAndToStderrOnlyWhenVerbose) {
 TEST(LogFile, ACrashLeavesANoteWithABacktrace) {
     TempFolder state, data, files;
     std::filesystem::path script = files.path() / "long.session", err = files.path() / "err";
-    std::ofstream(script) << "wait 100000\n";
+    std::ofstream session(script);
+    for (int i = 0; i < 20; ++i) session << "wait 3600\n";  // far longer than the test waits
+    session.close();
     std::filesystem::path log = state.path() / "kerbside" / "kerbside.log";
     std::string command = "XDG_STATE_HOME=" + state.path().string() + " " + KERB_BINARY_DIR +
                           "/kerbside --headless --script " + script.string() + " --data-dir " + data.path().string() +
