@@ -8,7 +8,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/bus_controller.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_template.h"
 #include "platform/vehicle/scripted_vehicle_input.h"
 
 namespace {
@@ -42,7 +42,7 @@ void BM_PhysicsStepBusInCity(benchmark::State& state) {
     }
     auto input = std::make_shared<kerb::ScriptedVehicleInput>();
     input->command = {0.5f, 0.4f, false};
-    kerb::GameObject& bus = engine.instantiate(kerb::buildBusTemplate(engine, 0, "Bus"), {30, 0, 0}, glm::quat(1, 0, 0, 0));
+    kerb::GameObject& bus = engine.instantiate(kerb::game::buildBusTemplate(engine, 0, "Bus"), {30, 0, 0}, glm::quat(1, 0, 0, 0));
     bus.getComponent<kerb::BusController>()->setInput(input);
     for (int i = 0; i < 200; ++i) engine.frame(kerb::FrameClock::kFixedStep);
     for (auto _ : state) engine.frame(kerb::FrameClock::kFixedStep);

@@ -73,7 +73,8 @@ kerb_module(kerb_input src/platform/input DEPS kerb_core SDL2::SDL2)
 kerb_tests(test_input tests/platform/input DEPS kerb_input)
 # The vehicle package: bus controller, chase camera, gear button, on-screen driving controls.
 kerb_module(kerb_vehicle src/platform/vehicle DEPS kerb_physics kerb_input kerb_ui kerb_core)
-kerb_tests(test_vehicle tests/platform/vehicle DEPS kerb_vehicle)
+# The vehicle tests drive the game's own buses (src/game/vehicle/bus_template).
+kerb_tests(test_vehicle tests/platform/vehicle DEPS kerb_vehicle kerb_game)
 if(TARGET kerb_bench)
   target_link_libraries(kerb_bench PRIVATE kerb_physics kerb_vehicle kerb_input)
 endif()
@@ -83,4 +84,4 @@ if(TARGET kerb_bench)
 endif()
 # The vehicle test track: every bus through the same runs, printed as a table (build/kerb_vehicle_track).
 add_executable(kerb_vehicle_track ${CMAKE_SOURCE_DIR}/bench/track/vehicle_track_main.cpp)
-target_link_libraries(kerb_vehicle_track PRIVATE kerb_vehicle)
+target_link_libraries(kerb_vehicle_track PRIVATE kerb_vehicle kerb_game)  # the garage's buses

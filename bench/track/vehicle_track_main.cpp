@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
-#include "platform/vehicle/bus_preset.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_preset.h"
+#include "game/vehicle/bus_template.h"
 #include "platform/vehicle/vehicle_track.h"
 
 int main() {
@@ -15,11 +15,11 @@ int main() {
                 "0-50", "80-0", "pitch", "circ10", "circ40", "steer", "roll", "lat", "tips");
     std::printf("%-4s %-16s %6s %6s %6s %6s %6s %7s %7s %6s %6s %6s %5s\n", "", "(garage)", "km/h", "s", "s", "m",
                 "deg", "m", "m", "s", "deg", "g", "");
-    for (int bus = 0; bus < kerb::BusPreset::kBuses; ++bus) {
+    for (int bus = 0; bus < kerb::game::BusPreset::kBuses; ++bus) {
         kerb::VehicleTrack track;
-        track.use(kerb::buildBusTemplate(track.engine(), bus, "Bus"));
+        track.use(kerb::game::buildBusTemplate(track.engine(), bus, "Bus"));
         kerb::TrackFigures f = track.measure();
-        kerb::BusPreset p = kerb::BusPreset::forBus(bus);
+        kerb::game::BusPreset p = kerb::game::BusPreset::forBus(bus);
         char ratings[32];
         std::snprintf(ratings, sizeof ratings, "%.2f/%.2f/%.2f", p.speedRating, p.handlingRating, p.accelerationRating);
         std::printf("%-4d %-16s %6.1f %6.1f %6.1f %6.1f %6.1f %7.1f %7.1f %6.3f %6.1f %6.2f %5s\n", bus, ratings,

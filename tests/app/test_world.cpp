@@ -29,7 +29,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_template.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/gear_button.h"
 
@@ -339,7 +339,7 @@ void buildTestGameplayScene(Engine& engine) {
 
     std::vector<Handle<GameObject>> buses, passengers, levels;
     for (int b = 0; b < 4; ++b) {
-        GameObject& bus = buildBusTemplate(engine, b, "Bus" + std::to_string(b));
+        GameObject& bus = game::buildBusTemplate(engine, b, "Bus" + std::to_string(b));
         setLayerInTree(bus, kPlayerLayer);
         buses.push_back(bus);
     }

@@ -4,7 +4,7 @@
 
 #include "game/traffic/traffic_car_templates.h"
 #include "platform/core/engine.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_template.h"
 #include "worldgen/materials.h"
 
 namespace kerb::worldgen {
@@ -25,7 +25,7 @@ void addTyre(SceneKit& kit, GameObject& wheelMesh, float radius, float width) {
 }
 
 GameObject& busTemplate(SceneKit& kit, int bus) {
-    GameObject& root = buildBusTemplate(kit.engine(), bus, "Bus" + std::to_string(bus));
+    GameObject& root = game::buildBusTemplate(kit.engine(), bus, "Bus" + std::to_string(bus));
     addBusLook(kit, root, bus);
     for (const char* wheel : {"WheelFLMesh", "WheelFRMesh", "WheelRLMesh", "WheelRRMesh"})
         if (GameObject* mesh = root.findChild(wheel)) addTyre(kit, *mesh, 0.5f, 0.32f);

@@ -10,6 +10,7 @@
 #include "game/level/pref_keys.h"
 #include "game/level/scene_lookup.h"
 #include "game/menu/preferences.h"
+#include "game/vehicle/bus_template.h"
 #include "game/vehicle/follow_car.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -20,7 +21,7 @@
 #include "platform/links/url_escape.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
-#include "platform/vehicle/bus_template.h"
+#include "platform/vehicle/bus_controller.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/gear_button.h"
 #include "platform/vehicle/steering_settings.h"
@@ -244,6 +245,9 @@ void G_manager::spawnBus() {
     }
     const Transform& at = InstantiatePoint->transform();
     car() = engine().instantiate(*cars[size_t(bus)], at.position(), at.rotation());
+    // The chase camera and the gear button follow whatever vehicle they are given: this bus.
+    required(chase_cam->getComponent<ChaseCamera>(), "ChaseCamera on chase_cam").target = car();
+    required(gearbtn->getComponent<GearButton>(), "GearButton on gearbtn").bus = car()->getComponent<BusController>();
 }
 
 void G_manager::applyLevelTable() {

@@ -29,7 +29,7 @@ class SceneLoader {
 public:
     SceneLoader(Engine& engine, std::filesystem::path contentDir);
 
-    // Layer names by number (from the settings), so that objects can say "layer": "Player".
+    // Layer names by number (from the settings), so that objects can say "layer": "Cargo".
     void setLayerNames(std::vector<std::string> names) { layers_ = std::move(names); }
     const std::filesystem::path& contentDir() const { return contentDir_; }
 

@@ -23,11 +23,11 @@ class JsonFile;
 //
 // A scene file:    {"objects": [object, ...]}
 // A template file: object (its root; the name is the template's name)
-// An object:       {"name": "Bus", "tag": "Player", "layer": "Player" or 1, "active": true,
+// An object:       {"name": "Van", "tag": "Cargo", "layer": "Cargo" or 1, "active": true,
 //                   "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
 //                   "components": [{"type": "TypeName", "enabled": true, "fields": {"field": value}}],
 //                   "children": [object, ...]}
-// A placement:     {"template": "Bus0", "name": "Bus" (default: the template's), the object keys above
+// A placement:     {"template": "Van0", "name": "Van" (default: the template's), the object keys above
 //                   (they apply to the copy's root; components and children are added to it),
 //                   "overrides": {"Body/Wheel" or ".": {"tag", "layer", "active", "position", "rotation",
 //                   "scale", "components": [{"type": "TypeName", "enabled", "fields": {...}}]}}}

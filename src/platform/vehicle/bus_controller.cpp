@@ -9,7 +9,6 @@
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/vehicle/bus_preset.h"
 #include "platform/vehicle/player_vehicle_input.h"
 
 namespace kerb {
@@ -75,21 +74,6 @@ void BusController::describe(Describe<BusController>& d) {
 BusController::BusController()
     : torqueCurve{{600, 0.72f, 0}, {1000, 0.92f, 0}, {1300, 1.0f, 0}, {1700, 1.0f, 0}, {2100, 0.86f, 0}, {2400, 0.7f, 0}},
       gearRatios{3.4f, 2.0f, 1.4f, 1.0f} {}
-
-void BusController::applyPreset(int bus) {
-    BusPreset p = BusPreset::forBus(bus);
-    topSpeed = p.topSpeed;
-    peakTorque = p.peakTorque;
-    finalDrive = p.finalDrive;
-    maxSteerAngle = p.maxSteerAngle;
-    highSpeedSteerAngle = p.highSpeedSteerAngle;
-    steerFadeSpeed = p.steerFadeSpeed;
-    steerRate = p.steerRate;
-    antiRoll = p.antiRoll;
-    brakeTorque = p.brakeTorque;
-    if (Rigidbody* rb = body()) rb->mass = p.mass;
-    for (const auto* axle : {&frontWheels, &rearWheels}) each(*axle, [&](WheelCollider& w) { w.sidewaysFriction = p.tyreGrip; });
-}
 
 VehicleInput& BusController::input() {
     if (!input_.value) input_.value = std::make_shared<PlayerVehicleInput>(engine());

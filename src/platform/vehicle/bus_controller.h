@@ -62,10 +62,6 @@ public:
     float antiRoll = 60000.0f;         // N per metre of travel difference across an axle
     float reverseHoldTime = 0.5f;
 
-    // Sets top speed, engine, steering, anti-roll and brakes, the mass of the bus's Rigidbody and the
-    // sideways grip of its wheels from the garage's bus `bus`, 0..3.
-    void applyPreset(int bus);
-
     // Where the bus takes its input: the player's (an InputSystem through the steering settings) until
     // another source is set, such as a ScriptedVehicleInput.
     void setInput(std::shared_ptr<VehicleInput> input) { input_.value = std::move(input); }

@@ -55,11 +55,7 @@ GameObject* ChaseCamera::camera() {
     return camera_.get();
 }
 
-GameObject* ChaseCamera::followed() {
-    if (GameObject* t = target.get()) return t;
-    if (!player_) player_ = Handle<GameObject>(engine().findWithTag("Player"));
-    return player_.get();
-}
+GameObject* ChaseCamera::followed() { return target.get(); }
 
 void ChaseCamera::restoreBody() {
     if (GameObject* outer = hiddenBody_.get()) outer->setActive(true);

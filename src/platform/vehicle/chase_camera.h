@@ -20,8 +20,8 @@ namespace kerb {
 //           cab rather than at the inside of the body; it shows again in the other views, while the
 //           camera holds a scripted viewpoint, and when the camera is disabled.
 //
-// It moves the object named `cameraName` (found once, when set), or its own object. The target is
-// `target`, or the active object tagged "Player" (the spawned bus). While the target's Rigidbody is
+// It moves the object named `cameraName` (found once, when set), or its own object. It follows
+// `target`, which the game sets (the level start gives it the spawned bus). While the target's Rigidbody is
 // frozen in place (freeze all), the camera stays where it is put, so a scripted viewpoint (a stop's
 // boarding view) holds until the bus is released. Disabled, it leaves the camera alone.
 class ChaseCamera : public Behaviour<ChaseCamera> {
@@ -64,7 +64,6 @@ private:
 
     Handle<GameObject> hiddenBody_;
     Handle<GameObject> camera_;
-    Handle<GameObject> player_;  // the "Player" found last, looked for again once it is gone
     float yaw_ = 0.0f;
     float lean_ = 0.0f;
     bool snap_ = true;

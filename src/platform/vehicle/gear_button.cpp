@@ -19,12 +19,7 @@ void GearButton::describe(Describe<GearButton>& d) {
         .op("ToggleGear", &GearButton::ToggleGear);
 }
 
-BusController* GearButton::controller() {
-    if (BusController* c = bus.get()) return c;
-    if (!spawned_)
-        if (GameObject* player = engine().findWithTag("Player")) spawned_ = Handle<BusController>(player->getComponent<BusController>());
-    return spawned_.get();
-}
+BusController* GearButton::controller() { return bus.get(); }
 
 void GearButton::ToggleGear() {
     if (!isActiveAndEnabled()) return;

@@ -6,9 +6,9 @@ namespace kerb {
 class BusController;
 
 // The on-screen gear button: ToggleGear (its button's on-click entry) switches the bus between drive
-// and reverse. The bus is `bus`, or the controller on the active object tagged "Player" (the spawned
-// bus). `driveIndicator` and `reverseIndicator`, when set, are shown for the gear in use. A disabled
-// gear button does nothing.
+// and reverse. The bus is `bus`, which the game sets (the level start gives it the spawned bus's
+// controller). `driveIndicator` and `reverseIndicator`, when set, are shown for the gear in use. A
+// disabled gear button does nothing.
 class GearButton : public Behaviour<GearButton> {
 public:
     static constexpr const char* kType = "GearButton";
@@ -22,9 +22,6 @@ public:
     BusController* controller();
 
     void update() override;
-
-private:
-    Handle<BusController> spawned_;  // found on the "Player", looked for again once it is gone
 };
 
 }  // namespace kerb

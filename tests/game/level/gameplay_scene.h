@@ -23,7 +23,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_template.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/gear_button.h"
 #include "platform/vehicle/steering_settings.h"
@@ -123,7 +123,7 @@ protected:
         map.addComponent<game::followCar>().setEnabled(false);
         miniMap = map.getComponent<Camera>();
 
-        for (int bus = 0; bus < 4; ++bus) busTemplates.push_back(buildBusTemplate(engine, bus, "Bus" + std::to_string(bus)));
+        for (int bus = 0; bus < 4; ++bus) busTemplates.push_back(game::buildBusTemplate(engine, bus, "Bus" + std::to_string(bus)));
         for (int p = 0; p < 4; ++p) passengerTemplates.push_back(makePassengerTemplate("Passenger" + std::to_string(p)));
 
         GameObject& levelsRoot = engine.createObject("Levels");

@@ -195,7 +195,7 @@ TEST(BusRuns, TheSameInputsAndSeedGiveTheSamePoseAfterAThousandSteps) {
             b.addComponent<BoxCollider>().size = {2, 2, 2};
         }
         auto script = std::make_shared<ScriptedVehicleInput>();
-        GameObject& bus = engine.instantiate(buildBusTemplate(engine, 2, "Bus"));
+        GameObject& bus = engine.instantiate(game::buildBusTemplate(engine, 2, "Bus"));
         bus.getComponent<BusController>()->setInput(script);
         for (int step = 0; step < 1000; ++step) {
             if (step % 50 == 0)

@@ -15,11 +15,18 @@ protected:
         chase = &rig.addComponent<ChaseCamera>();
     }
     Transform& cam() { return chase->gameObject().transform(); }
+    // A settled bus that the camera is given to follow, as the level start does, one frame on.
+    BusController& followedBus() {
+        BusController& bus = spawnBus();
+        chase->target = bus.gameObject();
+        frames(1);
+        return bus;
+    }
     ChaseCamera* chase;
 };
 
 TEST_F(Camera, ItFollowsTheSpawnedBusFromBehindAndAbove) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     cruise(bus, 30.0f, 0.3f, 300);
     const Transform& t = bus.transform();
     glm::vec3 offset = cam().position() - t.position();
@@ -30,7 +37,7 @@ TEST_F(Camera, ItFollowsTheSpawnedBusFromBehindAndAbove) {
 }
 
 TEST_F(Camera, InReverseGearItLooksBackOverTheBusAndSwingsBehindAgainInDrive) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     drive(-1, 0, 250);  // the brake held at a standstill engages reverse; then it backs up
     ASSERT_TRUE(bus.isReverse());
     const Transform& t = bus.transform();
@@ -43,7 +50,7 @@ TEST_F(Camera, InReverseGearItLooksBackOverTheBusAndSwingsBehindAgainInDrive) {
 }
 
 TEST_F(Camera, ItLeansALittleIntoCornersAndLevelsOnTheStraight) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     cruise(bus, 30.0f, 0.0f, 300);
     EXPECT_NEAR(cam().right().y, 0.0f, 0.01f);
     cruise(bus, 30.0f, 1.0f, 150);  // a right turn
@@ -53,7 +60,7 @@ TEST_F(Camera, ItLeansALittleIntoCornersAndLevelsOnTheStraight) {
 }
 
 TEST_F(Camera, ItEasesAfterTheBusRatherThanJumping) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     glm::vec3 before = cam().position();
     bus.transform().translate({0, 0, 10});  // the bus is moved at once
     frames(1);
@@ -63,7 +70,7 @@ TEST_F(Camera, ItEasesAfterTheBusRatherThanJumping) {
 }
 
 TEST_F(Camera, ChangeViewCyclesBehindHighAndCab) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     const Transform& t = bus.transform();
     EXPECT_EQ(chase->view, ChaseCamera::Behind);
     chase->ChangeView();
@@ -81,7 +88,7 @@ TEST_F(Camera, ChangeViewCyclesBehindHighAndCab) {
 }
 
 TEST_F(Camera, AWallBetweenTheBusAndTheCameraPullsItIn) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     GameObject& wall = engine.createObject("Building");
     wall.transform().setPosition({0, 5, -7});
     wall.addComponent<BoxCollider>().size = {30, 10, 1};
@@ -91,7 +98,7 @@ TEST_F(Camera, AWallBetweenTheBusAndTheCameraPullsItIn) {
 }
 
 TEST_F(Camera, DisabledOrWithTheBusFrozenItLeavesTheCameraWhereItIs) {
-    BusController& bus = spawnBus();
+    BusController& bus = followedBus();
     chase->setEnabled(false);
     cam().setPosition({50, 50, 50});
     cruise(bus, 20.0f, 0.0f, 100);
@@ -109,9 +116,15 @@ TEST_F(Camera, DisabledOrWithTheBusFrozenItLeavesTheCameraWhereItIs) {
 TEST_F(Camera, ItCanMoveACameraObjectFoundByName) {
     GameObject& other = engine.createObject("Eye");
     chase->cameraName = "Eye";
-    spawnBus();
+    followedBus();
     EXPECT_LT(other.transform().position().z, -5.0f);
     EXPECT_EQ(chase->camera(), &other);
+}
+
+TEST_F(Camera, WithoutATargetItLeavesTheCameraAlone) {
+    spawnBus();  // a bus in the scene is not followed unless the camera is given it
+    EXPECT_EQ(chase->followed(), nullptr);
+    EXPECT_EQ(cam().position(), glm::vec3(0.0f));
 }
 
 }  // namespace

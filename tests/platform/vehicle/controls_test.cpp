@@ -124,6 +124,7 @@ TEST_F(Controls, TheGearButtonTogglesTheSpawnedBusAndShowsTheGear) {
     BusController& bus = spawnBus();
     GameObject& button = engine.createObject("GearButton");
     GearButton& gear = button.addComponent<GearButton>();
+    gear.bus = bus;
     gear.driveIndicator = Handle<GameObject>(engine.createObject("D", &button));
     gear.reverseIndicator = Handle<GameObject>(engine.createObject("R", &button));
     EXPECT_EQ(gear.controller(), &bus);

@@ -8,7 +8,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/bus_controller.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_template.h"
 #include "platform/vehicle/scripted_vehicle_input.h"
 #include "platform/vehicle/steering_settings.h"
 #include "support/engine_fixture.h"
@@ -28,7 +28,7 @@ protected:
 
     // Bus `bus` at `at`, settled on its wheels, driven by `script`.
     BusController& spawnBus(int bus = 0, glm::vec3 at = glm::vec3(0.0f), glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-        GameObject& t = buildBusTemplate(engine, bus, "Bus" + std::to_string(bus));
+        GameObject& t = game::buildBusTemplate(engine, bus, "Bus" + std::to_string(bus));
         BusController& c = *engine.instantiate(t, at, rotation).getComponent<BusController>();
         c.setInput(script);
         steps(100);

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/vehicle/bus_preset.h"
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_preset.h"
+#include "game/vehicle/bus_template.h"
 #include "platform/vehicle/vehicle_track.h"
 
 namespace kerb::test {
 namespace {
+
+using game::BusPreset;  // the garage's buses, run on the engine's proving ground
+using game::buildBusTemplate;
 
 // Every pair of buses: a higher rating must measure better (by `better`), equal ratings within 5 %.
 void expectFollowsRating(const char* what, const std::vector<float>& figures, float BusPreset::*rating,

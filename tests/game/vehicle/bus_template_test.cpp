@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/collider.h"
-#include "platform/vehicle/bus_preset.h"
-#include "vehicle_fixture.h"
+#include "game/vehicle/bus_preset.h"
+#include "platform/vehicle/vehicle_fixture.h"
 
 namespace kerb::test {
 namespace {
@@ -11,9 +11,9 @@ using Templates = VehicleTest;
 
 TEST_F(Templates, EveryBusTemplateMeetsTheVehicleContract) {
     for (int b = 0; b < 4; ++b) {
-        GameObject& t = buildBusTemplate(engine, b, "Bus" + std::to_string(b));
+        GameObject& t = game::buildBusTemplate(engine, b, "Bus" + std::to_string(b));
         ContractReport report;
-        checkBusTemplate(t, report);
+        game::checkBusTemplate(t, report);
         EXPECT_TRUE(report.violations().empty()) << "bus " << b << ": " << report.violations().front();
         ContractReport controller;
         for (const ContractCheck& check : BusController::staticType().contract)
@@ -26,7 +26,7 @@ TEST_F(Templates, ABrokenTreeGetsEveryViolationListed) {
     GameObject& t = engine.createTemplate("Van");
     engine.createObject("CharactorInstantiationPoint", &t);
     ContractReport report;
-    checkBusTemplate(t, report);
+    game::checkBusTemplate(t, report);
     EXPECT_EQ(report.violations(), (std::vector<std::string>{
                                        "bus /Van: is not tagged \"Player\"",
                                        "bus /Van: has no Rigidbody",
@@ -52,10 +52,10 @@ TEST_F(Templates, ASpawnedBusIsAboutTwelveMetresAndTwelveTonnes) {
 }
 
 TEST_F(Templates, ABusNumberOutsideTheGarageGivesTheNearestBus) {
-    GameObject& low = buildBusTemplate(engine, -3, "Low");
-    GameObject& high = buildBusTemplate(engine, 9, "High");
-    EXPECT_EQ(low.getComponent<BusController>()->topSpeed, BusPreset::forBus(0).topSpeed);
-    EXPECT_EQ(high.getComponent<BusController>()->topSpeed, BusPreset::forBus(3).topSpeed);
+    GameObject& low = game::buildBusTemplate(engine, -3, "Low");
+    GameObject& high = game::buildBusTemplate(engine, 9, "High");
+    EXPECT_EQ(low.getComponent<BusController>()->topSpeed, game::BusPreset::forBus(0).topSpeed);
+    EXPECT_EQ(high.getComponent<BusController>()->topSpeed, game::BusPreset::forBus(3).topSpeed);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-#include "platform/vehicle/bus_preset.h"
+#include "game/vehicle/bus_preset.h"
 
 #include <algorithm>
 
-namespace kerb {
+#include "platform/core/game_object.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/vehicle/bus_controller.h"
+
+namespace kerb::game {
 
 BusPreset BusPreset::forBus(int bus) {
     static constexpr BusPreset kPresets[kBuses] = {
@@ -30,4 +35,20 @@ BusPreset BusPreset::forBus(int bus) {
     return kPresets[std::clamp(bus, 0, kBuses - 1)];
 }
 
-}  // namespace kerb
+void BusPreset::applyTo(BusController& controller) const {
+    controller.topSpeed = topSpeed;
+    controller.peakTorque = peakTorque;
+    controller.finalDrive = finalDrive;
+    controller.maxSteerAngle = maxSteerAngle;
+    controller.highSpeedSteerAngle = highSpeedSteerAngle;
+    controller.steerFadeSpeed = steerFadeSpeed;
+    controller.steerRate = steerRate;
+    controller.antiRoll = antiRoll;
+    controller.brakeTorque = brakeTorque;
+    if (Rigidbody* rb = controller.gameObject().getComponent<Rigidbody>()) rb->mass = mass;
+    for (const auto* axle : {&controller.frontWheels, &controller.rearWheels})
+        for (const Handle<WheelCollider>& w : *axle)
+            if (WheelCollider* wheel = w.get()) wheel->sidewaysFriction = tyreGrip;
+}
+
+}  // namespace kerb::game

@@ -1,6 +1,10 @@
 #pragma once
 
 namespace kerb {
+class BusController;
+}
+
+namespace kerb::game {
 
 // How one of the garage's four buses drives: bus 0 is the town bus, bus 3 the fastest. The garage's
 // ratings are here with the figures that make them true, so the stat bars and the driving cannot
@@ -28,6 +32,10 @@ struct BusPreset {
     // nearest bus.
     static BusPreset forBus(int bus);
     static constexpr int kBuses = 4;
+
+    // Sets top speed, engine, steering, anti-roll and brakes of `controller`, the mass of its bus's
+    // Rigidbody and the sideways grip of its wheels. The wheels must be in place.
+    void applyTo(BusController& controller) const;
 };
 
-}  // namespace kerb
+}  // namespace kerb::game

@@ -2,10 +2,12 @@
 #include <string>
 
 namespace kerb {
-
 class ContractReport;
 class Engine;
 class GameObject;
+}  // namespace kerb::game
+
+namespace kerb::game {
 
 // Builds the garage's bus `bus` (0..3, see BusPreset) as a template named `name`: a 12 m, 11-12 t bus
 // whose root origin stands on the ground under its middle, facing +Z.
@@ -26,4 +28,4 @@ GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name);
 // one child), and a collider tagged "PlayerBody".
 void checkBusTemplate(const GameObject& root, ContractReport& report);
 
-}  // namespace kerb
+}  // namespace kerb::game

@@ -1,4 +1,4 @@
-#include "platform/vehicle/bus_template.h"
+#include "game/vehicle/bus_template.h"
 
 #include <glm/vec3.hpp>
 
@@ -6,9 +6,10 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "game/vehicle/bus_preset.h"
 #include "platform/vehicle/bus_controller.h"
 
-namespace kerb {
+namespace kerb::game {
 namespace {
 
 constexpr float kLength = 12.0f, kWidth = 2.55f, kHeight = 3.2f;
@@ -77,7 +78,7 @@ GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name) {
         (c.front ? controller.frontWheels : controller.rearWheels).emplace_back(&wheel);
     }
 
-    controller.applyPreset(bus);
+    BusPreset::forBus(bus).applyTo(controller);
 
     GameObject& view = part(engine, root, "camPos1", {6.0f, 2.8f, 8.0f});
     view.transform().lookAt({1.3f, 1.3f, 3.8f});
@@ -101,4 +102,4 @@ void checkBusTemplate(const GameObject& root, ContractReport& report) {
         report.violation(at + "\"CharactorInstantiationPoint\" has no child");
 }
 
-}  // namespace kerb
+}  // namespace kerb::game
