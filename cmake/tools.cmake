@@ -1,7 +1,6 @@
 # Content generators. The world generator builds the menu and gameplay scenes and the bus, passenger,
 # traffic and pedestrian templates from the city plan in tools/worldgen, with the game's own component
 # classes, and writes them under content/ (see tools/worldgen/README.md).
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/worldgen/main.cpp)
 file(GLOB worldgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/worldgen/*.cpp)
 list(FILTER worldgen_srcs EXCLUDE REGEX "/main\\.cpp$")
 add_library(kerb_worldgen STATIC ${worldgen_srcs})
@@ -18,7 +17,6 @@ add_custom_target(regenerate_content
                   COMMENT "Generating the scenes and templates under content/")
 
 kerb_tests(test_content_world tests/content DEPS kerb_game kerb_worldgen)
-endif()
 
 # The desktop icons (PNG and SVG), drawn by the code that draws the window's icon.
 add_executable(make_icons ${CMAKE_SOURCE_DIR}/tools/icons/main.cpp)

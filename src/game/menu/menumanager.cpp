@@ -133,7 +133,6 @@ void Menumanager::describe(Describe<Menumanager>& d) {
         .op("levelselection", &Menumanager::levelselection)
         .op("LockedLevel", &Menumanager::LockedLevel)
         .op("DeleyMethod", &Menumanager::DeleyMethod)
-        .op("buttonClick", &Menumanager::buttonClick)
         .op("privicy", &Menumanager::privicy)
         .op("AdLink1", &Menumanager::AdLink1)
         .op("AdLink2", &Menumanager::AdLink2)
@@ -543,8 +542,6 @@ void Menumanager::LockedLevel(int levels) {
 void Menumanager::hideLockedLevel() { setActive(lockedLevelMessage, false); }
 
 void Menumanager::DeleyMethod() { engine().clock().setTimeScale(0.0f); }
-
-void Menumanager::buttonClick() {}
 
 // ---------------------------------------------------------------- links
 

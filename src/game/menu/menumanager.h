@@ -117,7 +117,6 @@ public:
     void LockedLevel(int levels);
     void hideLockedLevel();
     void DeleyMethod();
-    void buttonClick();
     void privicy();
     void AdLink1();
     void AdLink2();

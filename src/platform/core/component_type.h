@@ -26,10 +26,6 @@ struct FieldInfo {
     std::function<size_t(Component&)> size;
     std::function<void(Component&, size_t)> resize;
     std::function<void*(Component&, size_t)> element;
-
-    // Object and component references, and the target objects of control calls, are remapped when a
-    // template is copied.
-    bool isReference() const { return kind == FieldKind::Object || kind == FieldKind::ComponentRef; }
 };
 
 // An operation that interface controls may invoke: none or one integer argument.

@@ -21,16 +21,6 @@ void NavAgent::setDestination(glm::vec3 target) {
     m.destination = target;
 }
 
-void NavAgent::resetPath() {
-    Motion& m = motion_.value;
-    m.hasDestination = false;
-    m.pending = false;
-    m.status = NavPathStatus::None;
-    m.corners.clear();
-    m.rest.clear();
-    m.next = 0;
-}
-
 float NavAgent::remainingDistance() const {
     const Motion& m = motion_.value;
     if (!m.hasDestination) return 0.0f;

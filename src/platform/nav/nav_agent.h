@@ -29,8 +29,6 @@ public:
     float baseOffset = 0.0f;     // height of the object's origin above the surface
 
     void setDestination(glm::vec3 target);
-    // Forgets the destination; the agent brakes to a halt.
-    void resetPath();
 
     bool hasDestination() const { return motion_.value.hasDestination; }
     glm::vec3 destination() const { return motion_.value.destination; }

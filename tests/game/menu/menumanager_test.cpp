@@ -522,7 +522,7 @@ TEST_F(MenumanagerTest, TheControlsThatClickPlayTheButtonSound) {
         {"BackToSelection", 0, false}, {"Exit", 0, true},         {"No", 0, true},
         {"Steering", 0, false},      {"Tilt", 0, false},          {"Manual", 0, false},
         {"switchSoundStatus", 0, true}, {"switchMusicStatus", 0, true}, {"DeleyMethod", 0, false},
-        {"buttonClick", 0, false},   {"privicy", 0, false},       {"AdLink1", 0, false},
+        {"privicy", 0, false},       {"AdLink1", 0, false},
         {"AdLink2", 0, false},       {"Share", 0, false},         {"MoreApps", 0, true},
         {"Rateus", 0, false},        {"Play", 0, true},           {"planeselection", 9, true},
         {"claim_car", 0, true},      {"Notnow", 0, false},        {"buyVehicle", 0, true},
