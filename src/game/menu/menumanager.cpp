@@ -11,6 +11,7 @@
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
 #include "game/menu/sound_setting.h"
+#include "game/vehicle/bus_preset.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/game_object.h"
@@ -18,7 +19,6 @@
 #include "platform/links/link_opener.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/vehicle/bus_preset.h"
 
 namespace kerb::game {
 namespace {
