@@ -80,6 +80,10 @@ void Transform::lookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
     setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
+void Transform::rotateYaw(float degrees) {
+    setRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * rotation());
+}
+
 glm::quat Transform::fromEuler(glm::vec3 d) {
     glm::quat yaw = glm::angleAxis(glm::radians(d.y), glm::vec3(0, 1, 0));
     glm::quat pitch = glm::angleAxis(glm::radians(d.x), glm::vec3(1, 0, 0));

@@ -54,6 +54,7 @@ public:
 
     void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = glm::vec3(0, 1, 0));
     void translate(glm::vec3 worldOffset) { setPosition(position() + worldOffset); }
+    void rotateYaw(float degrees);
 
     // Euler angles in degrees, applied as roll (Z), then pitch (X), then yaw (Y).
     static glm::quat fromEuler(glm::vec3 degrees);
