@@ -378,6 +378,8 @@ void CityBuilder::shelters(GameObject& city) {
         kit_.shape(s, "Bench", "cube", {0.95f, 0.25f, 0}, {0.5f, 0.5f, 3.0f}, {0.5f, 0.35f, 0.2f, 1});
         GameObject& sign = kit_.shape(s, "Sign", "cube", {-0.2f, 2.95f, 2.4f}, {0.1f, 0.6f, 0.6f}, {0.1f, 0.5f, 0.9f, 1});
         sign.getComponent<MeshRenderer>()->emission = {0.05f, 0.25f, 0.5f, 1.0f};
+        // One solid box round posts, back and roof, so a bus that mounts the pavement stops at the shelter.
+        kit_.volume(s, "Body", {0.6f, 1.35f, 0}, {1.8f, 2.7f, 4.6f}, 0, false);
     }
 }
 
