@@ -13,6 +13,7 @@
 #include "game/stops/character_walk.h"
 #include "game/stops/gm.h"
 #include "game/stops/idle_character.h"
+#include "game/stops/docking_beep.h"
 #include "game/stops/parking_guide.h"
 #include "game/stops/stop_score.h"
 #include "game/traffic/car_instantiate.h"
@@ -301,6 +302,10 @@ std::vector<GameObject*> GameplayScene::build() {
     guide.gauge = *hud.parkingGauge;
     guide.gaugePercent = *hud.gaugePercent;
     guide.camera = view;
+    auto& docking = hud.canvas->addComponent<game::DockingBeep>();
+    AudioSource& tone = sound(*hud.canvas, "docking_tone.wav", false);
+    tone.loop = true;
+    docking.sound = tone;
     auto& score = manager.addComponent<game::StopScore>();
     score.cardPanel = hud.scoreCard;
     score.cardTitle = *hud.cardTitle;

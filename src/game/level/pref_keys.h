@@ -36,6 +36,8 @@ inline constexpr std::string_view BackgroundSound = "BackgroundSound";
 // The control mode last chosen in the menu's settings, numbered as the in-level choice numbers them:
 // 1 buttons, 2 tilt, 3 steering wheel. Absent: never chosen.
 inline constexpr std::string_view ControlMode = "ControlMode";
+// The docking beeps near a bay: 1 on, 0 off; never set, they sound in level 1 only.
+inline constexpr std::string_view DockingBeep = "DockingBeep";
 
 inline constexpr int kLevels = 12;
 
@@ -62,7 +64,8 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
     std::map<std::string, PreferenceStore::ValueRange, std::less<>> ranges{{std::string(Cash), {0, INT_MAX}},
                                                                           {std::string(LockLevel), {0, kLevels}},
                                                                           {std::string(LevelLoad), {0, kLevels}},
-                                                                          {std::string(SelectedVehicle), {0, kBuses - 1}}};
+                                                                          {std::string(SelectedVehicle), {0, kBuses - 1}},
+                                                                          {std::string(DockingBeep), {0, 1}}};
     for (int n = 1; n <= kLevels; ++n) {
         ranges[BestCoins(n)] = {0, INT_MAX};
         ranges[BestStars(n)] = {0, kMostStars};

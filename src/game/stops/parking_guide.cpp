@@ -62,6 +62,10 @@ std::string ParkingGuide::cueText(const BayAlignment& a) const {
     return text.empty() ? "\u25cf HOLD STILL" : text;
 }
 
+bool ParkingGuide::onSpot(const BayAlignment& a) const {
+    return std::abs(a.along) <= alongTolerance && std::abs(a.across) <= acrossTolerance && std::abs(a.angle) <= angleTolerance;
+}
+
 float ParkingGuide::markerScale(float distance) const {
     if (markerShrinkFrom <= 0.0f) return 1.0f;
     return std::clamp(distance / markerShrinkFrom, smallestMarker, 1.0f);

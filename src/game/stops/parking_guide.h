@@ -48,6 +48,8 @@ public:
 
     // What the cue reads for a bus standing at `a` against its bay.
     std::string cueText(const BayAlignment& a) const;
+    // Whether a bus standing at `a` is on the ideal spot within the tolerances ("HOLD STILL").
+    bool onSpot(const BayAlignment& a) const;
     // The arrow's scale (and opacity) at `distance` metres from the bay.
     float markerScale(float distance) const;
 

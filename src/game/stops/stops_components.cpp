@@ -7,6 +7,7 @@
 #include "game/stops/drop_character.h"
 #include "game/stops/gm.h"
 #include "game/stops/idle_character.h"
+#include "game/stops/docking_beep.h"
 #include "game/stops/parking_guide.h"
 #include "game/stops/stop_score.h"
 #include "platform/content/settings.h"
@@ -24,6 +25,7 @@ void registerGameStopsComponents(TypeRegistry& registry) {
     registry.add<Idle_character>();
     registry.add<ParkingGuide>();
     registry.add<StopScore>();
+    registry.add<DockingBeep>();
 }
 
 void useGameStopsSettings(const Settings& settings) { Character_Animation::mainCameraName() = settings.mainCameraObject(); }

@@ -8,6 +8,7 @@ namespace kerb {
 void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("clip", &AudioSource::clip, "clip")
         .field("volume", &AudioSource::volume)
+        .field("pan", &AudioSource::pan)
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake);

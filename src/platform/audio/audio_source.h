@@ -14,6 +14,7 @@ public:
     AssetRef clip;
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // playback rate; the silent model honours it, SDL2_mixer plays at rate 1
+    float pan = 0.0f;     // -1 left .. 1 right, for its clip and its one-shots
     bool loop = false;
     bool playOnAwake = true;
 

@@ -196,8 +196,11 @@ void AudioSystem::endVoice(AudioVoice& voice) {
 
 void AudioSystem::applyToBackend(AudioVoice& v, const AudioListener* listener) {
     float gain = listenerVolume() * v.volumeScale;
-    if (const AudioSource* s = v.source.get()) gain *= std::clamp(s->volume, 0.0f, 1.0f);
     v.pan = 0.0f;
+    if (const AudioSource* s = v.source.get()) {
+        gain *= std::clamp(s->volume, 0.0f, 1.0f);
+        v.pan = std::clamp(s->pan, -1.0f, 1.0f);
+    }
     if (v.kind == AudioVoice::AtPoint) {
         gain *= pointAttenuation(v.position, listener);
         v.pan = pointPan(v.position, listener);
