@@ -91,13 +91,13 @@ TEST_F(DockingBeep, BeepsFasterNearerThePanToTheSideToMoveToAndATone) {
     Heard right = listen(1.0f);
     place(-3.0f, -1.0f);
     Heard left = listen(1.0f);
-    place(-3.0f, 2.5f);
-    Heard farRight = listen(1.0f);
+    place(-3.0f, -2.2f);  // (on the road's side: the stop's shelter stands on the kerb's)
+    Heard farLeft = listen(1.0f);
     ASSERT_GT(right.beeps, 0);
     ASSERT_GT(left.beeps, 0);
     EXPECT_LT(right.pan, -0.3f) << "right of the line: the beep comes from the left, the way to move";
     EXPECT_GT(left.pan, 0.3f);
-    EXPECT_LT(farRight.pan, right.pan) << "further off, further to the side";
+    EXPECT_GT(farLeft.pan, left.pan) << "further off, further to the side";
 
     place(0.0f, 0.0f);
     Heard inside = listen(0.5f);
