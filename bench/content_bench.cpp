@@ -64,4 +64,34 @@ void BM_LoadScene5000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene5000Objects)->Unit(benchmark::kMillisecond);
 
+// A flat scene of N root objects, each pointing at the next (a city exported without grouping): loading time
+// must grow with N, not N².
+std::string sceneOfRoots(int count) {
+    std::string text = "{\"objects\": [\n";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",\n" : "") + std::string("{\"name\": \"Kerb") + std::to_string(i) + "\", \"position\": [" +
+                std::to_string(i % 1000) + ", 0, " + std::to_string(i / 1000) +
+                "], \"components\": [{\"type\": \"BenchMover\", \"fields\": {\"target\": \"/Kerb" +
+                std::to_string((i + 1) % count) + "\"}}]}";
+    return text + "\n]}\n";
+}
+
+void BM_LoadFlatScene(benchmark::State& state) {
+    kerb::TypeRegistry::global().add<Mover>();
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = sceneOfRoots(count);
+    kerb::Engine engine;
+    for (auto _ : state) {
+        kerb::SceneLoader loader(engine, std::filesystem::temp_directory_path());
+        kerb::LoadResult result = loader.loadSceneText(text, "flat.json");
+        if (!result.ok()) state.SkipWithError(result.errors.front().text().c_str());
+        state.PauseTiming();
+        for (const auto& root : result.roots) engine.destroy(*root);
+        engine.frame(0.0f);
+        state.ResumeTiming();
+    }
+    state.counters["roots"] = count;
+}
+BENCHMARK(BM_LoadFlatScene)->Arg(20000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

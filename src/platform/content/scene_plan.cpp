@@ -377,11 +377,7 @@ ScenePlan::Found ScenePlan::walk(PlannedObject* from, std::string_view steps, co
             report(Kind::BadValue, at, object, field, "'" + shown + "' has an empty, '.' or '..' step", atKey);
             return {};
         }
-        const auto& candidates = here ? here->children : roots_;
-        PlannedObject* match = nullptr;
-        int count = 0;
-        for (const auto& c : candidates)
-            if (c->name == step && count++ == 0) match = c.get();
+        auto [match, count] = findChild(here, step);
         std::string place = here ? here->path() : std::string("the scene");
         if (count == 0) {
             if (here && here->unknown) return {nullptr, false};
@@ -402,6 +398,18 @@ ScenePlan::Found ScenePlan::walk(PlannedObject* from, std::string_view steps, co
         if (slash == std::string_view::npos) return {here, true};
         steps = steps.substr(slash + 1);
     }
+}
+
+ScenePlan::NameMatch ScenePlan::findChild(const PlannedObject* parent, std::string_view name) {
+    const auto& siblings = parent ? parent->children : roots_;
+    NameIndex& index = nameIndex_[parent];
+    for (; index.indexed < siblings.size(); ++index.indexed) {
+        PlannedObject* sibling = siblings[index.indexed].get();
+        NameMatch& entry = index.names[sibling->name];
+        if (entry.count++ == 0) entry.first = sibling;
+    }
+    auto it = index.names.find(name);
+    return it == index.names.end() ? NameMatch{} : it->second;
 }
 
 // ---------------------------------------------------------------- building

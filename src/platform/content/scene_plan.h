@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content/field_reader.h"
@@ -80,6 +81,12 @@ private:
     bool checkName(const nlohmann::json& name, const std::string& where);
 
     Found resolve(const nlohmann::json& path, const std::string& object, const std::string& field) override;
+    // The first object of that name among `parent`'s children (null: the roots), and how many share it.
+    struct NameMatch {
+        PlannedObject* first = nullptr;
+        int count = 0;
+    };
+    NameMatch findChild(const PlannedObject* parent, std::string_view name);
     Found walk(PlannedObject* from, std::string_view steps, const nlohmann::json& at, const std::string& object,
                const std::string& field, const std::string& shown, bool atKey = false);
 
@@ -94,6 +101,13 @@ private:
     FieldReader reader_;
     std::vector<std::unique_ptr<PlannedObject>> roots_;
     std::vector<FieldJob> jobs_;
+    // Names of each sibling list walked so far, so that a path step costs the same in a scene of a million roots
+    // as in one of ten. Lists only grow while reading: an index is rebuilt when its list has grown.
+    struct NameIndex {
+        size_t indexed = 0;
+        std::unordered_map<std::string_view, NameMatch> names;
+    };
+    std::unordered_map<const PlannedObject*, NameIndex> nameIndex_;
 };
 
 }  // namespace kerb
