@@ -27,3 +27,5 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/kerbside.png ${CMAKE_BINARY_
                    DEPENDS make_icons
                    COMMENT "Drawing the desktop icons")
 add_custom_target(desktop_icons ALL DEPENDS ${CMAKE_BINARY_DIR}/icons/kerbside.png ${CMAKE_BINARY_DIR}/icons/kerbside.svg)
+# A player's build (the game target alone) then holds everything `cmake --install` installs.
+add_dependencies(kerbside desktop_icons)
