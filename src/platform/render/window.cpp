@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/window_icon.h"
+#include "platform/render/window_limits.h"
 
 namespace kerb {
 namespace {
@@ -67,8 +68,12 @@ WindowOpenResult Window::open(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+    const glm::ivec2 requested(options.width, options.height);
+    WindowLimits limits;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) limits.display = {usable.w, usable.h};
+    glm::ivec2 size = limits.clamp(requested);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                  size.y, flags);
     if (!w->window_) {
         result.error = std::string("cannot open a window for ") + api + " (" + SDL_GetError() + ")" + kHeadlessHint;
         return result;
@@ -84,6 +89,20 @@ WindowOpenResult Window::open(const WindowOptions& options) {
     if (desktop == options.gles || version < (options.gles ? 30 : 33)) {
         result.error = std::string("no usable ") + api + " context (the driver gave " + glString(GL_VERSION) + ")" + kHeadlessHint;
         return result;
+    }
+    // The driver's limits are known only once it runs: a window past them shrinks before the first frame.
+    GLint viewport[2] = {0, 0}, texture = 0, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    for (GLint limit : {viewport[0], viewport[1], texture, renderbuffer})
+        if (limit > 0) limits.driver = limits.driver > 0 ? std::min(limits.driver, int(limit)) : int(limit);
+    glm::ivec2 fits = limits.clamp(requested);
+    if (fits != glm::max(requested, glm::ivec2(1))) {
+        Log::line("window " + std::to_string(requested.x) + "x" + std::to_string(requested.y) +
+                  " is larger than the display or the driver takes; opened at " + std::to_string(fits.x) + "x" +
+                  std::to_string(fits.y));
+        if (fits != size) SDL_SetWindowSize(w->window_, fits.x, fits.y);
     }
     w->shaderHeader_ = options.gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                                     : "#version 330 core\n";
