@@ -23,7 +23,6 @@ constexpr float kStep = 1.0f / 60.0f;
 class DockingBeep : public ::testing::Test {
 protected:
     void start(int level) {
-        if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
         session.game->store().writeInt(game::PrefKeys::LevelLoad, level);
         engine().loadScene(1);
         do engine().frame(kStep);

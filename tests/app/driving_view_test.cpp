@@ -27,9 +27,6 @@ const std::string& label(Engine& engine, const char* path) {
 
 class DrivingView : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
-    }
     void start(int level) {
         session.game->store().writeInt(game::PrefKeys::LevelLoad, level);
         engine().loadScene(1);

@@ -130,7 +130,6 @@ TEST(HeadlessLevelRunTest, TheProgramSaysSoWhenTheGameplaySceneDoesNotStart) {
 }
 
 TEST(HeadlessLevelRunTest, TheProgramCompletesLevelOneTheSameWayTwice) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "content/ has no loadable scenes yet";
     std::string results[2];
     for (std::string& result : results) {
         test::TempFolder data;

@@ -15,7 +15,6 @@ namespace {
 // A headless level logs the bay sensors' lines, letter for letter, into the log file in the state
 // folder; stderr shows them only with --verbose.
 TEST(LogFile, DebugLinesGoToTheFileAndToStderrOnlyWhenVerbose) {
-    if (!GameSession::realContent()) GTEST_SKIP() << "content/ has no loadable scenes yet";
     for (bool verbose : {false, true}) {
         TempFolder state, data;
         ProgramRun r = runProgram("--headless --level 1 --autopilot --data-dir " + data.path().string() +

@@ -25,7 +25,6 @@ test::ProgramRun play(const char* script, const test::TempFolder& data) {
 }
 
 TEST(MenuFlow, TheRewardClaimedAfterALevelAddsToItsCashAndOnePanelIsInFrontAtATime) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu and the city of content/";
     test::TempFolder data;
     test::ProgramRun r = play("reward_after_a_level.session", data);
     EXPECT_EQ(r.code, 0) << r.out << r.errors;
@@ -33,7 +32,6 @@ TEST(MenuFlow, TheRewardClaimedAfterALevelAddsToItsCashAndOnePanelIsInFrontAtATi
 
 // Two runs of the game on one store: what the first chose in the settings, the second still has.
 TEST(MenuFlow, TheLatestControlModeAndSoundOffAreKeptAcrossARestart) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu and the city of content/";
     test::TempFolder data;
     test::ProgramRun first = play("settings_choose.session", data);
     ASSERT_EQ(first.code, 0) << first.out << first.errors;
@@ -42,7 +40,6 @@ TEST(MenuFlow, TheLatestControlModeAndSoundOffAreKeptAcrossARestart) {
 }
 
 TEST(MenuFlow, TheLevelListScrollsALockedLevelSaysWhatOpensItAndThePromotionCloses) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu of content/";
     test::GameSession session;
     std::ostringstream out, errors;
     ASSERT_EQ(runScriptFile(*session.game, (kScripts / "level_list_and_promotion.session").string(), out, errors), 0)
@@ -91,7 +88,6 @@ TEST(MenuFlow, SoundOffStaysSilentThroughTheMenuALevelAndTheWindowsFocus) {
 // The sound manager starts the menu's music 0.3 s after the menu loads; music already playing by then
 // plays on rather than starting over.
 TEST(MenuFlow, TheMenuMusicPlaysOnWithoutStartingOver) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu of content/";
     test::GameSession session;
     Engine& engine = session.game->engine();
     engine.loadScene(0);

@@ -27,7 +27,6 @@ constexpr float kStep = 1.0f / 60.0f;
 class ParkingScore : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
         session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
         engine().loadScene(1);
         do engine().frame(kStep);
@@ -118,7 +117,6 @@ TEST(StopScoreStars, FollowTheAlignmentTheContactsAndTheTime) {
 class AutopilotParking : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotParking, EarnsAtLeastTwoStarsAtEveryStop) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
     const int level = GetParam();
     {
         test::GameSession session;

@@ -42,22 +42,14 @@ void expectFirstRunSaved(const PreferenceStore& store) {
 // on every second completion in a run of the game), which leads back to the garage.
 TEST(ScriptedSessionTest, AFirstRunEndsBackInTheGarageWithTheRewardAndTheNextLevelOpen) {
     const std::filesystem::path script = kScripts / "first_run.session";
-    if (test::GameSession::realContent()) {
-        test::TempFolder data;
-        test::ProgramRun r = test::runProgram("--headless --script " + script.string() + " --data-dir " + data.path().string());
-        ASSERT_EQ(r.code, 0) << r.out << r.errors;
-        expectFirstRunSaved(PreferenceStore(data.path()));
-        return;
-    }
-    test::GameSession session;
-    Outcome o = runScript(session, script);
-    ASSERT_EQ(o.code, 0) << o.errors;
-    expectFirstRunSaved(session.game->store());
+    test::TempFolder data;
+    test::ProgramRun r = test::runProgram("--headless --script " + script.string() + " --data-dir " + data.path().string());
+    ASSERT_EQ(r.code, 0) << r.out << r.errors;
+    expectFirstRunSaved(PreferenceStore(data.path()));
 }
 
 // The player is told in the menu when this run's progress cannot be saved, and only then.
 TEST(ScriptedSessionTest, TheMenuSaysWhenProgressWillNotBeSaved) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs content/'s menu scene";
     for (bool saving : {true, false}) {
         SCOPED_TRACE(saving ? "saving" : "not saving");
         test::TempFolder data, elsewhere;

@@ -25,7 +25,6 @@ glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 // Level 1 of the real city: the bus, put in the road and driven at full throttle straight at the
 // shelter beside the open bay, comes to a stop against it instead of driving through.
 TEST(ShelterCollision, ABusDrivenAtAShelterStopsAgainstIt) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
     test::GameSession session;
     Engine& engine = session.game->engine();
     session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);

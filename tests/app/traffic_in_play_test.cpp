@@ -21,7 +21,6 @@ glm::vec2 ground(glm::vec3 p) { return {p.x, p.z}; }
 // more than `totalCars` cars, the cars drive along the road where they face (not just settle onto it),
 // the bus meets traffic all the way, no car overlaps another or the bus, and the level still completes.
 TEST(TrafficInPlay, CarsDriveTheRoadsAroundTheBusWithoutTouchingAndTheLevelStillCompletes) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the generated city in content/";
     test::GameSession session;
     Engine& engine = session.game->engine();
     session.game->store().writeInt(game::PrefKeys::LevelLoad, 3);  // the longest route, with the most traffic

@@ -13,7 +13,6 @@ const std::filesystem::path kScripts = std::filesystem::path(KERB_SOURCE_DIR) / 
 // all twelve levels in order with the autopilot, a bus bought and driven, the rating; then a restart
 // that finds every bit of it kept. About two seconds.
 TEST(WholeGame, PlaysThroughAllTwelveLevelsAndKeepsEverythingAcrossARestart) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs the menu and the city of content/";
     test::TempFolder data;
     auto play = [&](const char* script) {
         return test::runProgram("--headless --script " + (kScripts / script).string() + " --data-dir " +
