@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
+#include "game/level/level_table.h"
 #include "game/vehicle/bus_preset.h"
 #include "game/vehicle/bus_template.h"
 #include "platform/vehicle/vehicle_track.h"
@@ -15,7 +16,7 @@ int main() {
                 "0-50", "80-0", "pitch", "circ10", "circ40", "steer", "roll", "lat", "tips");
     std::printf("%-4s %-16s %6s %6s %6s %6s %6s %7s %7s %6s %6s %6s %5s\n", "", "(garage)", "km/h", "s", "s", "m",
                 "deg", "m", "m", "s", "deg", "g", "");
-    for (int bus = 0; bus < kerb::game::BusPreset::kBuses; ++bus) {
+    for (int bus = 0; bus < kerb::game::kBuses; ++bus) {
         kerb::VehicleTrack track;
         track.use(kerb::game::buildBusTemplate(track.engine(), bus, "Bus"));
         kerb::TrackFigures f = track.measure();

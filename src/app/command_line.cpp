@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/headless_level_run.h"
+#include "game/level/level_table.h"
 #include "platform/core/headless_runner.h"
 
 namespace kerb::app {
@@ -33,8 +34,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     Options o;
     bool headless = false, check = false;
     cli.add_flag("--headless", headless, "run without window or audio, as fast as the machine allows");
-    cli.add_option("--level", o.level, "level to play headless, 1 to 12")->check(CLI::Range(1, 12));
-    cli.add_option("--bus", o.bus, "bus to drive, 0 to 3")->check(CLI::Range(0, 3));
+    cli.add_option("--level", o.level, "level to play headless, 1 to " + std::to_string(game::kLevels))
+        ->check(CLI::Range(1, game::kLevels));
+    cli.add_option("--bus", o.bus, "bus to drive, 0 to " + std::to_string(game::kBuses - 1))
+        ->check(CLI::Range(0, game::kBuses - 1));
     cli.add_flag("--autopilot", o.autopilot, "let the autopilot drive");
     cli.add_option("--seed", o.seed, "seed of the shared random generator");
     cli.add_option("--data-dir", o.dataDir, "folder of the preference store");

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "game/level/level_table.h"
+
 namespace kerb::app {
 namespace {
 
@@ -116,11 +118,11 @@ public:
         if (verb == "level") {
             if (w_.size() != 2 && !(w_.size() == 4 && w_[2] == "bus")) return fail("expected: level N [bus B]");
             std::optional<int> n = integer(w_[1]);
-            if (!n || *n < 1 || *n > 12) return fail("a level is a number from 1 to 12");
+            if (!n || *n < 1 || *n > game::kLevels) return fail("a level is a number from 1 to " + std::to_string(game::kLevels));
             c_.level = *n;
             if (w_.size() == 4) {
                 std::optional<int> b = integer(w_[3]);
-                if (!b || *b < 0 || *b > 3) return fail("a bus is a number from 0 to 3");
+                if (!b || *b < 0 || *b >= game::kBuses) return fail("a bus is a number from 0 to " + std::to_string(game::kBuses - 1));
                 c_.bus = *b;
             }
             return set(ScriptCommand::Kind::Level, "");

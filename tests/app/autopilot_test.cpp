@@ -39,7 +39,7 @@ TEST_P(AutopilotLevelTest, CompletesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevelOnBusZero, AutopilotLevelTest,
-                         ::testing::Combine(::testing::Range(1, game::PrefKeys::kLevels + 1), ::testing::Values(0)));
+                         ::testing::Combine(::testing::Range(1, game::kLevels + 1), ::testing::Values(0)));
 INSTANTIATE_TEST_SUITE_P(TwoLevelsOnTheFastestBus, AutopilotLevelTest,
                          ::testing::Combine(::testing::Values(5, 11), ::testing::Values(3)));
 

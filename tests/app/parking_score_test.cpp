@@ -135,7 +135,7 @@ TEST_P(AutopilotParking, EarnsAtLeastTwoStarsAtEveryStop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotParking, ::testing::Range(1, game::PrefKeys::kLevels + 1));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotParking, ::testing::Range(1, game::kLevels + 1));
 
 }  // namespace
 }  // namespace kerb::app

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "content/game_types.h"
 #include "game/level/g_manager.h"
 #include "game/level/level_components.h"
+#include "game/level/level_table.h"
 #include "game/level/pref_keys.h"
 #include "game/stops/stops_components.h"
 #include "game/traffic/move.h"
@@ -104,9 +106,13 @@ TEST_P(LevelLoadTest, StartsExactlyTheChosenLevelWithItsTimeAndText) {
     for (size_t i = 0; i < g->levels.size(); ++i)
         EXPECT_EQ(g->levels[i]->activeSelf(), int(i) == n - 1) << "level object " << i + 1 << " with LevelLoad " << n;
 
-    const worldgen::CityPlan city = worldgen::CityPlan::standard();
-    const worldgen::LevelPlan& plan = city.levels[size_t(n - 1)];
-    EXPECT_EQ(g->set_time, plan.timeLimit);
+    // The clock a player sees starts at the level's whole time limit.
+    const int limit = int(game::kLevelSeconds[size_t(n - 1)]);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", limit / 60, limit % 60);
+    g->SkipObjectives();
+    frames(2);
+    EXPECT_EQ(g->timer->text, clock);
     if (kIntro[n - 1]) EXPECT_EQ(g->introText->text, kIntro[n - 1]);
     else EXPECT_NE(g->introText->text.find("bus stop"), std::string::npos) << g->introText->text;
 

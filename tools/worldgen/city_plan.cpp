@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "game/level/level_table.h"
+
 namespace kerb::worldgen {
 
 const StopPlan& CityPlan::stop(const std::string& name) const {
@@ -55,19 +57,20 @@ CityPlan CityPlan::standard() {
         {"Airport Arrivals", {560, 80}, {560, 160}, 40},
     };
     p.levels = {
-        {1, 180, {"Depot Gate", "Works Lane", "Cathedral"}, {}},
-        {2, 150, {"Depot Gate", "Station Road", "Market Hall"}, "Riverside"},
-        {3, 160, {"Airport Terminal", "Harbour Road", "Depot Gate"}, {}},
-        {4, 120, {"Works Lane", "Cathedral", "Museum Row"}, {}},
-        {5, 150, {"Depot Gate", "Works Lane", "School Gate", "Office Park"}, {}},
-        {6, 140, {"Depot Gate", "Station Road", "Market Hall", "Riverside"}, {}},
-        {7, 120, {"Works Lane", "Plaza", "Town Hall"}, "Shopping Centre"},
-        {8, 150, {"Depot Gate", "Works Lane", "Cathedral", "North Gardens"}, {}},
-        {9, 120, {"Airport Cargo", "Airport Terminal", "Airport Exit"}, {}},
-        {10, 100, {"Depot Gate", "Station Road", "Market Hall"}, {}},
-        {11, 150, {"Works Lane", "Plaza", "Town Hall", "Shopping Centre"}, {}},
-        {12, 120, {"Depot Gate", "Harbour Gate", "Airport Arrivals"}, {}},
+        {1, {"Depot Gate", "Works Lane", "Cathedral"}, {}},
+        {2, {"Depot Gate", "Station Road", "Market Hall"}, "Riverside"},
+        {3, {"Airport Terminal", "Harbour Road", "Depot Gate"}, {}},
+        {4, {"Works Lane", "Cathedral", "Museum Row"}, {}},
+        {5, {"Depot Gate", "Works Lane", "School Gate", "Office Park"}, {}},
+        {6, {"Depot Gate", "Station Road", "Market Hall", "Riverside"}, {}},
+        {7, {"Works Lane", "Plaza", "Town Hall"}, "Shopping Centre"},
+        {8, {"Depot Gate", "Works Lane", "Cathedral", "North Gardens"}, {}},
+        {9, {"Airport Cargo", "Airport Terminal", "Airport Exit"}, {}},
+        {10, {"Depot Gate", "Station Road", "Market Hall"}, {}},
+        {11, {"Works Lane", "Plaza", "Town Hall", "Shopping Centre"}, {}},
+        {12, {"Depot Gate", "Harbour Gate", "Airport Arrivals"}, {}},
     };
+    for (LevelPlan& level : p.levels) level.timeLimit = game::kLevelSeconds[size_t(level.number - 1)];
     return p;
 }
 

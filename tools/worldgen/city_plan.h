@@ -21,9 +21,9 @@ struct StopPlan {
 
 struct LevelPlan {
     int number = 0;
-    float timeLimit = 0.0f;           // as the level controller sets it
     std::vector<std::string> stops;   // stop names in serving order
     std::optional<std::string> finish;  // a finish point after the last stop, in the next stop's bay place
+    float timeLimit = 0.0f;           // the level's time limit, as the game's level table has it
 };
 
 // The compact description the whole city is generated from: a grid of two-way streets with a river

@@ -10,6 +10,7 @@
 #include "game/ads/native_ad_loader.h"
 #include "game/ads/native_ad_show.h"
 #include "game/ads/tavro_ads.h"
+#include "game/level/level_table.h"
 #include "game/menu/level_record.h"
 #include "game/menu/menumanager.h"
 #include "game/menu/my_audio_settings.h"
@@ -77,7 +78,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     GameObject& models = kit.node(&turntable, "BusModels", {0, 0.1f, 0});
     models.setActive(false);
     std::vector<Handle<GameObject>> planes;
-    for (int bus = 0; bus < 4; ++bus) {
+    for (int bus = 0; bus < game::kBuses; ++bus) {
         GameObject& model = kit.node(&models, "Bus" + number(bus));
         addBusLook(kit, model, bus);
         model.setActive(bus == 0);
@@ -204,10 +205,10 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     constexpr float kLevelSpacing = 180.0f;
     GameObject& list = ui.rect(levels, "List", kCentre, {0, 40}, {1100, 190});
     list.addComponent<Mask>();
-    GameObject& row = ui.rect(list, "Row", kLeft, {0, 0}, {kLevelSpacing * 12, 190});
+    GameObject& row = ui.rect(list, "Row", kLeft, {0, 0}, {kLevelSpacing * game::kLevels, 190});
     row.getComponent<UiRect>()->pivot = {0.0f, 0.5f, 0.0f};
     std::vector<Handle<GameObject>> locks;
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= game::kLevels; ++n) {
         GameObject& b = ui.button(row, "Level" + number(n), kLeft, {kLevelSpacing * (float(n) - 0.5f), 0}, {150, 150},
                                   number(n), kBlue, opArg("levelselection", n - 1));
         // The best stars and coins, along the foot of the button (under the lock while locked).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/level_table.h"
 #include "game/traffic/traffic_car_templates.h"
 #include "platform/core/engine.h"
 #include "game/vehicle/bus_template.h"
@@ -99,7 +100,7 @@ std::vector<GameObject*> TemplateSet::all() const {
 
 TemplateSet buildTemplates(SceneKit& kit) {
     TemplateSet set;
-    for (int bus = 0; bus < 4; ++bus) set.buses.push_back(&busTemplate(kit, bus));
+    for (int bus = 0; bus < game::kBuses; ++bus) set.buses.push_back(&busTemplate(kit, bus));
 
     const Color clothes[] = {{0.2f, 0.35f, 0.7f, 1.0f}, {0.7f, 0.2f, 0.25f, 1.0f}, {0.25f, 0.55f, 0.3f, 1.0f},
                              {0.85f, 0.65f, 0.2f, 1.0f}, {0.45f, 0.3f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.32f, 1.0f}};

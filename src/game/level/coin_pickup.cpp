@@ -17,7 +17,7 @@ void CoinPickup::onTriggerEnter(Component& other) {
     ++level->coins;
     PreferenceStore& store = preferences(engine());
     int n = store.readInt(PrefKeys::LevelLoad);
-    if (n >= 1 && n <= PrefKeys::kLevels && level->coins > store.readInt(PrefKeys::BestCoins(n)))
+    if (n >= 1 && n <= kLevels && level->coins > store.readInt(PrefKeys::BestCoins(n)))
         store.writeInt(PrefKeys::BestCoins(n), level->coins);
     engine().destroy(gameObject());
 }

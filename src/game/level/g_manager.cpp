@@ -7,6 +7,7 @@
 
 #include "game/ads/ad_manager.h"
 #include "game/level/cash.h"
+#include "game/level/level_table.h"
 #include "game/level/pref_keys.h"
 #include "game/level/scene_lookup.h"
 #include "game/menu/preferences.h"
@@ -30,30 +31,26 @@
 namespace kerb::game {
 namespace {
 
-struct LevelEntry {
-    float seconds;
-    const char* intro;  // null: the label keeps its scene text
-};
-
 constexpr const char* kExploreStops = "You are doing well.Explore different bus stops in th city. ";
 constexpr const char* kPickAndDrop = "Pick and drop the passengers to different locations in the city.";
 
-constexpr std::array<LevelEntry, PrefKeys::kLevels> kLevelTable = {{
-    {180, nullptr},
-    {150, "You have done well in your first level.Now there are some chalanges awaiting for you.Try to improve "
-          "your driving skills."},
-    {160, "Pick and drop the passengers from airport to different locations in the city."},
-    {120, "You are doing a great job till now.In this level prepare yourself for some amazing driving challanges."},
-    {150, "Take a good look at your watch.Students and office staff must reach on time."},
-    {140, "Pick and drop the passengers to different locations in the city.Obey the traffic rules."},
-    {120, kExploreStops},
-    {150, "Use Different buses to fully enjoy you driving.Pick and drop the passengers to different locations in "
-          "the city."},
-    {120, "Take another tour of airport.Passengers are waiting for you."},
-    {100, kPickAndDrop},
-    {150, kExploreStops},
-    {120, kPickAndDrop},
-}};
+// Each level's intro; null: the label keeps its scene text.
+constexpr std::array<const char*, kLevels> kLevelIntros = {
+    nullptr,
+    "You have done well in your first level.Now there are some chalanges awaiting for you.Try to improve "
+    "your driving skills.",
+    "Pick and drop the passengers from airport to different locations in the city.",
+    "You are doing a great job till now.In this level prepare yourself for some amazing driving challanges.",
+    "Take a good look at your watch.Students and office staff must reach on time.",
+    "Pick and drop the passengers to different locations in the city.Obey the traffic rules.",
+    kExploreStops,
+    "Use Different buses to fully enjoy you driving.Pick and drop the passengers to different locations in "
+    "the city.",
+    "Take another tour of airport.Passengers are waiting for you.",
+    kPickAndDrop,
+    kExploreStops,
+    kPickAndDrop,
+};
 
 constexpr int kCompletionReward = 500;
 constexpr int kRadioMessages = 6;
@@ -150,18 +147,18 @@ void G_manager::describe(Describe<G_manager>& d) {
             r.violation("G_manager miniMap is not set");
         else if (const Camera* map = g.miniMap.get(); map && !map->gameObject().getComponent<followCar>())
             r.violation("G_manager miniMap " + map->gameObject().path() + " has no followCar");
-        if (g.levels.size() != PrefKeys::kLevels)
-            r.violation("G_manager levels holds " + std::to_string(g.levels.size()) + " level objects, not 12");
+        if (g.levels.size() != kLevels)
+            r.violation("G_manager levels holds " + std::to_string(g.levels.size()) + " level objects, not " + std::to_string(kLevels));
         if (g.radioMessage.size() < kRadioMessages)
             r.violation("G_manager radioMessage holds " + std::to_string(g.radioMessage.size()) +
                         " sources, at least 6 are played");
         if (g.stars.size() < kStars)
             r.violation("G_manager stars holds " + std::to_string(g.stars.size()) + " stars, the rating needs 5");
-        if (g.charactors.size() < 4)
+        if (g.charactors.size() < kPassengerKinds)
             r.violation("G_manager charactors holds " + std::to_string(g.charactors.size()) +
-                        " passenger templates, the stops pick from 4");
-        if (g.cars.size() < 4)
-            r.violation("G_manager cars holds " + std::to_string(g.cars.size()) + " bus templates, not one per bus 0..3");
+                        " passenger templates, the stops pick from " + std::to_string(kPassengerKinds));
+        if (g.cars.size() < kBuses)
+            r.violation("G_manager cars holds " + std::to_string(g.cars.size()) + " bus templates, not one per bus");
         for (size_t i = 0; i < g.cars.size(); ++i) {
             if (const GameObject* bus = g.cars[i].get())
                 checkBusTemplate(*bus, r);
@@ -251,11 +248,11 @@ void G_manager::spawnBus() {
 }
 
 void G_manager::applyLevelTable() {
-    size_t count = std::min(levels.size(), kLevelTable.size());
+    size_t count = std::min(levels.size(), size_t(kLevels));
     for (size_t i = 0; i < count; ++i) {
         if (!levels[i]->activeInHierarchy()) continue;
-        set_time = kLevelTable[i].seconds;
-        if (kLevelTable[i].intro) introText->text = kLevelTable[i].intro;
+        set_time = kLevelSeconds[i];
+        if (kLevelIntros[i]) introText->text = kLevelIntros[i];
         return;
     }
 }
@@ -443,7 +440,7 @@ void G_manager::levelcompleted() {
 
 void G_manager::L_unlock() {
     PreferenceStore& store = preferences(engine());
-    for (int n = 1; n <= PrefKeys::kLevels; ++n) {
+    for (int n = 1; n <= kLevels; ++n) {
         if (store.readInt(PrefKeys::LevelLoad) != n) continue;
         if (n == 1) Log::line("level1");
         std::string_view key = PrefKeys::FirstCompletion[size_t(n - 1)];

@@ -8,8 +8,8 @@ namespace kerb::game {
 
 void LevelManager::describe(Describe<LevelManager>& d) {
     d.field("Levels", &LevelManager::Levels).contract([](const LevelManager& m, ContractReport& r) {
-        if (m.Levels.size() != PrefKeys::kLevels)
-            r.violation("LevelManager Levels holds " + std::to_string(m.Levels.size()) + " level objects, not 12");
+        if (m.Levels.size() != kLevels)
+            r.violation("LevelManager Levels holds " + std::to_string(m.Levels.size()) + " level objects, not " + std::to_string(kLevels));
         for (size_t i = 0; i < m.Levels.size(); ++i) {
             const GameObject* level = m.Levels[i].get();
             if (!level)
@@ -24,7 +24,7 @@ void LevelManager::describe(Describe<LevelManager>& d) {
 void LevelManager::awake() {
     // "LevelLoad" comes from the store: anything but a level of the list activates nothing.
     int level = preferences(engine()).readInt(PrefKeys::LevelLoad);
-    if (level >= 1 && level <= PrefKeys::kLevels && size_t(level) <= Levels.size())
+    if (level >= 1 && level <= kLevels && size_t(level) <= Levels.size())
         Levels[size_t(level - 1)]->setActive(true);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/level/level_table.h"
 #include "platform/store/preference_store.h"
 
 namespace kerb::game {
@@ -39,8 +40,6 @@ inline constexpr std::string_view ControlMode = "ControlMode";
 // The docking beeps near a bay: 1 on, 0 off; never set, they sound in level 1 only.
 inline constexpr std::string_view DockingBeep = "DockingBeep";
 
-inline constexpr int kLevels = 12;
-
 // First-completion markers, index n - 1 for level n.
 inline constexpr std::array<std::string_view, kLevels> FirstCompletion = {
     "oneFirstTime",   "secondFirstTime", "thirdFirstTime",   "forthFirstTime", "fifthFirstTime", "sixthFirstTime",
@@ -55,8 +54,6 @@ inline std::string BestCoins(int level) { return "BestCoins" + std::to_string(le
 // "BestStars1" .. "BestStars12": the most stars one completion of that level earned, 0..3.
 inline std::string BestStars(int level) { return "BestStars" + std::to_string(level); }
 inline constexpr int kMostStars = 3;
-
-inline constexpr int kBuses = 4;
 
 // What the numeric keys may hold; the store reads anything else in a file as the nearest valid value.
 // (The sound keys are left as stored: every rule that reads them already treats any non-zero as off.)

@@ -10,7 +10,7 @@
 namespace kerb::game {
 void LevelRecord::describe(Describe<LevelRecord>& d) {
     d.field("level", &LevelRecord::level).field("record", &LevelRecord::record).contract([](const LevelRecord& l, ContractReport& r) {
-        if (l.level < 1 || l.level > PrefKeys::kLevels) r.violation("LevelRecord level must be 1..12");
+        if (l.level < 1 || l.level > kLevels) r.violation("LevelRecord level must be 1.." + std::to_string(kLevels));
         if (l.record.id.empty()) r.violation("LevelRecord record is not set");
     });
 }
@@ -24,7 +24,7 @@ std::string LevelRecord::recordText(int stars, int coins) {
 
 void LevelRecord::onEnable() {
     Text* label = record.get();
-    if (!label || level < 1 || level > PrefKeys::kLevels) return;
+    if (!label || level < 1 || level > kLevels) return;
     PreferenceStore& store = preferences(engine());
     label->text = recordText(store.readInt(PrefKeys::BestStars(level)), store.readInt(PrefKeys::BestCoins(level)));
 }

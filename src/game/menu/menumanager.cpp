@@ -23,10 +23,8 @@
 namespace kerb::game {
 namespace {
 
-using PrefKeys::kBuses;
-// Levels 2 to 12 each have a lock overlay; level 1 is always open.
-constexpr size_t kLockOverlays = 11;
-constexpr int kLevels = PrefKeys::kLevels;
+// Every level but the first has a lock overlay; level 1 is always open.
+constexpr size_t kLockOverlays = kLevels - 1;
 constexpr int kGameplayScene = 1;
 constexpr float kMessageSeconds = 3.0f;
 constexpr float kClaimPanelSeconds = 1.0f;

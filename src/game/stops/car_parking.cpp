@@ -1,6 +1,7 @@
 #include "game/stops/car_parking.h"
 
 #include "game/level/g_manager.h"
+#include "game/level/level_table.h"
 #include "game/level/scene_lookup.h"
 #include "game/stops/idle_character.h"
 #include "platform/core/engine.h"
@@ -11,7 +12,6 @@
 namespace kerb::game {
 namespace {
 constexpr float kFillPerStay = 0.005f;  // x time scale, per stay notice
-constexpr int kPassengerKinds = 4;
 constexpr const char* kBay = "active bay object tagged \"ParkingObj\"";
 
 bool isParkingCollider(const Component& other) { return other.gameObject().compareTag("ParkingCollider"); }

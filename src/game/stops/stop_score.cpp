@@ -140,7 +140,7 @@ void StopScore::levelDone() {
                   std::to_string(cards_.size()) + (cards_.size() == 1 ? " stop" : " stops");
     PreferenceStore& store = preferences(engine());
     int n = store.readInt(PrefKeys::LevelLoad);
-    if (stars > 0 && n >= 1 && n <= PrefKeys::kLevels && stars > store.readInt(PrefKeys::BestStars(n)))
+    if (stars > 0 && n >= 1 && n <= kLevels && stars > store.readInt(PrefKeys::BestStars(n)))
         store.writeInt(PrefKeys::BestStars(n), stars);
 }
 

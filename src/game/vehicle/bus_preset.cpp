@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/level/level_table.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"

@@ -31,7 +31,6 @@ struct BusPreset {
     // The preset of bus `bus`; a number outside 0..3 (it comes from the saved preferences) gives the
     // nearest bus.
     static BusPreset forBus(int bus);
-    static constexpr int kBuses = 4;
 
     // Sets top speed, engine, steering, anti-roll and brakes of `controller`, the mass of its bus's
     // Rigidbody and the sideways grip of its wheels. The wheels must be in place.

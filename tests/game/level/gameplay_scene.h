@@ -127,7 +127,7 @@ protected:
         for (int p = 0; p < 4; ++p) passengerTemplates.push_back(makePassengerTemplate("Passenger" + std::to_string(p)));
 
         GameObject& levelsRoot = engine.createObject("Levels");
-        for (int n = 1; n <= game::PrefKeys::kLevels; ++n) {
+        for (int n = 1; n <= game::kLevels; ++n) {
             GameObject& levelObject = engine.createObject("Level" + std::to_string(n), &levelsRoot);
             levelObject.setActive(false);
             levels.push_back(levelObject);

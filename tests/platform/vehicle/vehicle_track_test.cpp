@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "game/level/level_table.h"
 #include "game/vehicle/bus_preset.h"
 #include "game/vehicle/bus_template.h"
 #include "platform/vehicle/vehicle_track.h"
@@ -14,12 +15,13 @@ namespace {
 
 using game::BusPreset;  // the garage's buses, run on the engine's proving ground
 using game::buildBusTemplate;
+using game::kBuses;
 
 // Every pair of buses: a higher rating must measure better (by `better`), equal ratings within 5 %.
 void expectFollowsRating(const char* what, const std::vector<float>& figures, float BusPreset::*rating,
                          const std::function<bool(float, float)>& better) {
-    for (int a = 0; a < BusPreset::kBuses; ++a)
-        for (int b = 0; b < BusPreset::kBuses; ++b) {
+    for (int a = 0; a < kBuses; ++a)
+        for (int b = 0; b < kBuses; ++b) {
             float ra = BusPreset::forBus(a).*rating, rb = BusPreset::forBus(b).*rating;
             float fa = figures[size_t(a)], fb = figures[size_t(b)];
             if (ra > rb) {
@@ -40,7 +42,7 @@ TEST(VehicleTrack, TheBusesMeasureInTheOrderOfTheirRatings) {
     Log::clear();
     VehicleTrack track;
     std::vector<float> toFifty, top, circle, response;
-    for (int bus = 0; bus < BusPreset::kBuses; ++bus) {
+    for (int bus = 0; bus < kBuses; ++bus) {
         track.use(buildBusTemplate(track.engine(), bus, "Bus" + std::to_string(bus)));
         VehicleTrack::Launch launch = track.launch();
         toFifty.push_back(launch.zeroTo50);
@@ -60,7 +62,7 @@ TEST(VehicleTrack, TheBusesMeasureInTheOrderOfTheirRatings) {
 // brisk corner without pulling anything like 1 g, and rolls over only when flung at full lock at speed.
 TEST(VehicleTrack, EveryBusBrakesLeansAndGripsLikeATwelveTonneBus) {
     Log::clear();
-    for (int bus = 0; bus < BusPreset::kBuses; ++bus) {
+    for (int bus = 0; bus < kBuses; ++bus) {
         VehicleTrack track;
         track.use(buildBusTemplate(track.engine(), bus, "Bus"));
         VehicleTrack::Stop stop = track.brake(80.0f);
@@ -76,8 +78,8 @@ TEST(VehicleTrack, EveryBusBrakesLeansAndGripsLikeATwelveTonneBus) {
         EXPECT_EQ(track.engine().errorCount(), 0);
     }
     VehicleTrack fastest;
-    fastest.use(buildBusTemplate(fastest.engine(), BusPreset::kBuses - 1, "Bus"));
-    EXPECT_TRUE(fastest.tipsAtFullLock(BusPreset::forBus(BusPreset::kBuses - 1).topSpeed - 2.0f));
+    fastest.use(buildBusTemplate(fastest.engine(), kBuses - 1, "Bus"));
+    EXPECT_TRUE(fastest.tipsAtFullLock(BusPreset::forBus(kBuses - 1).topSpeed - 2.0f));
 }
 
 }  // namespace
