@@ -1,5 +1,7 @@
 #include "game/ads/ad_manager.h"
 
+#include <initializer_list>
+
 #include "game/ads/facebook_ads.h"
 #include "game/ads/google_ads.h"
 #include "game/ads/tavro_ads.h"
@@ -38,6 +40,29 @@ void ask(void (Adapter::*request)()) {
 void showFacebookInterstitial() { ask(&FacebookAds::ShowInterstitial); }
 void showGoogleInterstitial() { ask(&GoogleAds::ShowInterstitial); }
 void showTavroVideo() { ask(&TavroAds::ShowVideoAd); }
+void showTavroRewarded() { ask(&TavroAds::ShowRewardedAd); }
+void showGoogleRewarded() { ask(&GoogleAds::ShowRewardedAd); }
+
+// One network's full-screen ad in a waterfall: whether it has one loaded, and how to show it.
+struct Step {
+    bool (*ready)();
+    void (*show)();
+};
+constexpr Step kFacebook{facebookInterstitialReady, showFacebookInterstitial};
+constexpr Step kGoogle{googleInterstitialReady, showGoogleInterstitial};
+constexpr Step kTavro{tavroVideoReady, showTavroVideo};
+
+// Shows the first of `tested` that is ready, in order; when none is, asks `last` without testing it
+// (null: asks nothing).
+void waterfall(std::initializer_list<Step> tested, void (*last)()) {
+    for (const Step& step : tested) {
+        if (step.ready()) {
+            step.show();
+            return;
+        }
+    }
+    if (last) last();
+}
 
 }  // namespace
 
@@ -80,77 +105,16 @@ void AdManager::awake() {
 
 // ---------------------------------------------------------------- full-screen requests
 
-void AdManager::Intrestitial_Facebook_First() {
-    if (facebookInterstitialReady())
-        showFacebookInterstitial();
-    else if (googleInterstitialReady())
-        showGoogleInterstitial();
-    else
-        showTavroVideo();
-}
-
-void AdManager::Intrestitial_Google_First() {
-    if (googleInterstitialReady())
-        showGoogleInterstitial();
-    else if (facebookInterstitialReady())
-        showFacebookInterstitial();
-    else
-        showTavroVideo();
-}
-
-void AdManager::Intrestitial_Tavro_First() {
-    if (tavroVideoReady())
-        showTavroVideo();
-    else if (facebookInterstitialReady())
-        showFacebookInterstitial();
-    else
-        showGoogleInterstitial();
-}
-
-void AdManager::FB_Tavro() {
-    if (facebookInterstitialReady())
-        showFacebookInterstitial();
-    else
-        showTavroVideo();
-}
-
-void AdManager::Tavro_FB() {
-    if (tavroVideoReady())
-        showTavroVideo();
-    else
-        showFacebookInterstitial();
-}
-
-void AdManager::Admob_Tavro_FB() {
-    if (googleInterstitialReady())
-        showGoogleInterstitial();
-    else if (tavroVideoReady())
-        showTavroVideo();
-    else
-        showFacebookInterstitial();
-}
-
-void AdManager::Admob_FB() {
-    if (googleInterstitialReady())
-        showGoogleInterstitial();
-    else
-        showFacebookInterstitial();
-}
-
+void AdManager::Intrestitial_Facebook_First() { waterfall({kFacebook, kGoogle}, showTavroVideo); }
+void AdManager::Intrestitial_Google_First() { waterfall({kGoogle, kFacebook}, showTavroVideo); }
+void AdManager::Intrestitial_Tavro_First() { waterfall({kTavro, kFacebook}, showGoogleInterstitial); }
+void AdManager::FB_Tavro() { waterfall({kFacebook}, showTavroVideo); }
+void AdManager::Tavro_FB() { waterfall({kTavro}, showFacebookInterstitial); }
+void AdManager::Admob_Tavro_FB() { waterfall({kGoogle, kTavro}, showFacebookInterstitial); }
+void AdManager::Admob_FB() { waterfall({kGoogle}, showFacebookInterstitial); }
 // The one order with no untested last step: when neither is ready nothing is asked of any network.
-void AdManager::FB_admob() {
-    if (facebookInterstitialReady())
-        showFacebookInterstitial();
-    else if (googleInterstitialReady())
-        showGoogleInterstitial();
-}
-
-void AdManager::RewardedVideo() {
-    if (tavroRewardedVideoReady())
-        ask(&TavroAds::ShowRewardedAd);
-    else
-        ask(&GoogleAds::ShowRewardedAd);
-}
+void AdManager::FB_admob() { waterfall({kFacebook, kGoogle}, nullptr); }
+void AdManager::RewardedVideo() { waterfall({{tavroRewardedVideoReady, showTavroRewarded}}, showGoogleRewarded); }
 
 // ---------------------------------------------------------------- single-network requests
 
@@ -160,9 +124,9 @@ void AdManager::Google_Show_Banner() {
 
 void AdManager::Google_Hide_Banner() { ask(&GoogleAds::HideBanner); }
 
-void AdManager::Google_Show_Intrestitial() { ask(&GoogleAds::ShowInterstitial); }
+void AdManager::Google_Show_Intrestitial() { showGoogleInterstitial(); }
 
-void AdManager::Google_Show_RewardedAd() { ask(&GoogleAds::ShowRewardedAd); }
+void AdManager::Google_Show_RewardedAd() { showGoogleRewarded(); }
 
 void AdManager::FB_Show_Banner() {
     if (FacebookAds* facebook = FacebookAds::Instance().get()) facebook->ShowBanner(audience::AdPosition::Top);
@@ -170,8 +134,8 @@ void AdManager::FB_Show_Banner() {
 
 void AdManager::FB_Hide_Banner() { ask(&FacebookAds::HideBanner); }
 
-void AdManager::FB_Show_Intrestitial() { ask(&FacebookAds::ShowInterstitial); }
+void AdManager::FB_Show_Intrestitial() { showFacebookInterstitial(); }
 
-void AdManager::Tavro_VideoAd() { ask(&TavroAds::ShowVideoAd); }
+void AdManager::Tavro_VideoAd() { showTavroVideo(); }
 
 }  // namespace kerb::game
