@@ -59,9 +59,7 @@ void Ad_Manager::CancelBtn() { cancelBtn->setActive(true); }
 void Ad_Manager::HidePanel() { gameObject().setActive(false); }
 
 void Ad_Manager::openPromo(size_t number) {
-    LinkOpener* opener = engine().system<LinkOpener>();
-    if (!opener) throw EngineError("the engine has no link opener");
-    opener->open(number <= links().size() ? links()[number - 1] : std::string());
+    LinkOpener::openWith(engine(), number <= links().size() ? links()[number - 1] : std::string());
 }
 
 void Ad_Manager::OpenPromo01() { openPromo(1); }

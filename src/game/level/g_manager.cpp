@@ -174,10 +174,7 @@ void G_manager::describe(Describe<G_manager>& d) {
 AdManager* G_manager::ads() { return AdManager::Instance().get(); }
 
 void G_manager::openAddress(const std::string& address) const {
-    if (auto* opener = engine().system<LinkOpener>())
-        opener->open(address);
-    else
-        Log::warning("no link opener, not opened: " + address);
+    LinkOpener::openWith(engine(), address);
 }
 
 void G_manager::playClick() { BtnSound->play(); }

@@ -576,9 +576,7 @@ std::string Menumanager::promoPage(size_t index) const {
 }
 
 void Menumanager::openLink(const std::string& address) {
-    auto* opener = engine().system<LinkOpener>();
-    if (!opener) throw EngineError("the engine has no link opener");
-    opener->open(address);
+    LinkOpener::openWith(engine(), address);
 }
 
 }  // namespace kerb::game

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 extern char** environ;
@@ -110,6 +111,12 @@ bool LinkOpener::allowed(std::string_view address) const {
     if (scheme.empty()) return false;
     return scheme == "https" || scheme == "mailto" ||
            (!config_.storeScheme.empty() && scheme == lower(config_.storeScheme));
+}
+
+LinkOpenResult LinkOpener::openWith(Engine& engine, std::string_view address) {
+    if (LinkOpener* opener = engine.system<LinkOpener>()) return opener->open(address);
+    Log::warning("no link opener, not opened: " + std::string(address));
+    return LinkOpenResult::Failed;
 }
 
 LinkOpenResult LinkOpener::open(std::string_view address) {

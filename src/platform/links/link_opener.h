@@ -10,6 +10,8 @@
 
 namespace kerb {
 
+class Engine;
+
 // Filled by the caller from the settings.
 struct LinkOpenerConfig {
     // The program that hands an address to the browser, store or mail application: an absolute path to
@@ -49,6 +51,9 @@ public:
     LinkOpener& operator=(const LinkOpener&) = delete;
 
     LinkOpenResult open(std::string_view address);
+    // Opens `address` with `engine`'s link opener. An engine without one (a test world, a tool) logs
+    // "no link opener, not opened: <address>" and the game goes on.
+    static LinkOpenResult openWith(Engine& engine, std::string_view address);
     // Whether open() would let this address through (an allowed scheme followed by ":").
     bool allowed(std::string_view address) const;
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -182,6 +183,19 @@ TEST_F(LinkOpenerTest, AMissingOpenerIsReportedNotFatal) {
     EXPECT_EQ(opener.open("https://x.test/"), LinkOpenResult::Failed);
     EXPECT_EQ(opener.runningOpeners(), 0u);
     EXPECT_NE(Log::lines().back().find("open failed, cannot start the opener"), std::string::npos);
+}
+
+// Every link of the game goes through the engine's opener; an engine that has none says so and goes on.
+TEST_F(LinkOpenerTest, AnEngineWithoutAnOpenerLogsTheAddressAndGoesOn) {
+    Engine engine;
+    EXPECT_EQ(LinkOpener::openWith(engine, "https://x.test/"), LinkOpenResult::Failed);
+    EXPECT_EQ(Log::lines().back(), "no link opener, not opened: https://x.test/");
+
+    LinkOpenerConfig headless;
+    headless.headless = true;
+    engine.addSystem(std::make_unique<LinkOpener>(headless));
+    EXPECT_EQ(LinkOpener::openWith(engine, "https://x.test/"), LinkOpenResult::Logged);
+    EXPECT_EQ(Log::lines().back(), "open https://x.test/");
 }
 
 }  // namespace
