@@ -352,7 +352,7 @@ void GameplayScene::loopWalker(GameObject& root, const std::string& name, const 
     // Back where it started: the loop's jump from its last marker to its root is a step along the way.
     marker(origin + firstLeg * 0.01f, firstLeg);
     auto& rail = walk.addComponent<game::Move_Path>();
-    GameObject& walker = kit_.figure(root, name, on(origin, kWalkHeight), SN::yawOf(firstLeg), clothes);
+    GameObject& walker = kit_.embody(kit_.figure(root, name, on(origin, kWalkHeight), SN::yawOf(firstLeg), clothes));
     auto& move = walker.addComponent<game::Move>();
     move.rail = rail;
     move.speed = speed;
@@ -374,11 +374,11 @@ void GameplayScene::walkers(GameObject& root, Random& random) {
                 loopWalker(root, "Walker" + std::to_string(n), corners, half > 20.0f ? 1.3f : 1.0f, colour());
                 ++n;
             }
-            GameObject& sitter = kit_.figure(root, "Resting" + std::to_string(n), on(c + glm::vec2(14.0f, 3.0f), kWalkHeight), 180.0f, colour());
+            GameObject& sitter = kit_.embody(kit_.figure(root, "Resting" + std::to_string(n), on(c + glm::vec2(14.0f, 3.0f), kWalkHeight), 180.0f, colour()));
             setReference(sitter.addComponent<game::Idle_character>(), "Idle_Animation", *sitter.getComponent<Animator>());
         }
     // A pedestrian pacing over the crossing at the north-west junction.
-    GameObject& pacing = kit_.figure(root, "Crossing", {65.0f, kWalkHeight, 411.5f}, 90.0f, colour());
+    GameObject& pacing = kit_.embody(kit_.figure(root, "Crossing", {65.0f, kWalkHeight, 411.5f}, 90.0f, colour()));
     setReference(pacing.addComponent<game::Character_walk>(), "walk_Animation", *pacing.getComponent<Animator>());
     // Two strolling round the plaza's block along the middle of its pavements, one each way.
     const float inset = SN::kHalfRoad + SN::kPavement / 2;

@@ -48,8 +48,8 @@ GameObject& LevelBuilder::level(GameObject& root, const LevelPlan& lp) {
         bays.push_back(&bay(point, where, last && !lp.finish));
         // The passenger waiting at the shelter, facing the road.
         glm::vec2 right = SN::rightOf(where.dir);
-        GameObject& waiting = kit_.figure(point, "Waiting", on(where.centre + right * 3.4f - where.dir * 1.0f, 0.05f),
-                                          SN::yawOf(-right), clothes[k % 4]);
+        GameObject& waiting = kit_.embody(kit_.figure(point, "Waiting", on(where.centre + right * 3.4f - where.dir * 1.0f, 0.05f),
+                                                      SN::yawOf(-right), clothes[k % 4]));
         setReference(waiting.addComponent<game::Idle_character>(), "Idle_Animation", *waiting.getComponent<Animator>());
         points.emplace_back(point);
     }

@@ -4,6 +4,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -77,6 +79,15 @@ void SceneKit::dress(GameObject& o, Color clothes) {
     auto& animator = o.addComponent<Animator>();
     animator.boolParameters = {"Grounded"};
     animator.floatParameters = {"MoveSpeed", "speed"};
+}
+
+GameObject& SceneKit::embody(GameObject& figure) {
+    figure.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+    auto& capsule = figure.addComponent<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.75f;
+    capsule.center = {0.0f, 0.875f, 0.0f};
+    return figure;
 }
 
 void SceneKit::setLayerDeep(GameObject& root, int layer) {

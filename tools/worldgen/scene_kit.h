@@ -46,6 +46,9 @@ public:
     GameObject& figure(GameObject& parent, std::string name, glm::vec3 position, float yaw, Color clothes);
     // Makes `object` such a figure.
     void dress(GameObject& object, Color clothes);
+    // Gives a figure a body the bus stops against: a kinematic capsule that follows the figure's walk.
+    // Not for the passengers who step into or out of the bus, who stand where the bus is.
+    GameObject& embody(GameObject& figure);
 
     // Every object of the tree goes to `layer`.
     static void setLayerDeep(GameObject& root, int layer);
