@@ -409,12 +409,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, FirstCompletionTest,
                                            // A first completion of an early level never lowers the progress.
                                            FirstCompletionCase{1, 12, false, 12}, FirstCompletionCase{5, 9, false, 9}));
 
-TEST_F(GameplayTest, FirstCompletionKeysAreTheGamesOwnNames) {
-    const char* expected[] = {"oneFirstTime",   "secondFirstTime", "thirdFirstTime", "forthFirstTime",
-                              "fifthFirstTime", "sixthFirstTime",  "seventhFirstTime", "eightFirstTime",
-                              "ninthFirstTime", "tenthFirstTime",  "11FirstTime",    "12FirstTime"};
-    for (int n = 0; n < 12; ++n) EXPECT_EQ(PrefKeys::FirstCompletion[size_t(n)], expected[n]);
+// Saves written by earlier versions of the game name each level's first completion so: a player whose
+// save says a level was completed before gets the reward again but no new progress from it.
+class EarlierSaveTest : public GameplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EarlierSaveTest, AFirstCompletionMarkerInTheSaveIsHonoured) {
+    const char* saved[] = {"oneFirstTime",   "secondFirstTime", "thirdFirstTime", "forthFirstTime",
+                           "fifthFirstTime", "sixthFirstTime",  "seventhFirstTime", "eightFirstTime",
+                           "ninthFirstTime", "tenthFirstTime",  "11FirstTime",    "12FirstTime"};
+    const int n = GetParam();
+    store->writeInt(saved[n - 1], 1);
+    store->writeInt(PrefKeys::LevelLoad, n);
+    store->writeInt(PrefKeys::LockLevel, n - 1);
+    store->writeInt(PrefKeys::Cash, 1000);
+    buildAndPlay();
+    g().Levelcomplete();
+    seconds(3.1);
+    EXPECT_EQ(pref(PrefKeys::LockLevel), n - 1);
+    EXPECT_EQ(pref(PrefKeys::Cash), 1500);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, EarlierSaveTest, ::testing::Range(1, kLevels + 1));
 
 TEST_F(GameplayTest, CompletingWithoutAChosenLevelOnlyPays) {
     for (int levelLoad : {0, 13}) {

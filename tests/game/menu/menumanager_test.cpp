@@ -9,6 +9,7 @@
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/menu_test_support.h"
+#include "game/vehicle/bus_preset.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/links/url_escape.h"
@@ -16,6 +17,7 @@
 namespace kerb::test {
 namespace {
 
+using game::BusPreset;
 using game::Menumanager;
 using Panel = Handle<GameObject> Menumanager::*;
 
@@ -173,7 +175,6 @@ TEST_F(MenumanagerTest, TheCarouselWrapsBothWaysAndShowsOneBusWithItsStatsPriceA
     const Case cases[] = {
         {{0}, 3}, {{1}, 1}, {{1, 1, 1}, 3}, {{1, 1, 1, 1}, 0}, {{0, 0}, 2}, {{0, 1}, 0},
     };
-    const float stats[4][3] = {{0.5f, 0.6f, 0.4f}, {0.65f, 0.55f, 0.7f}, {0.75f, 0.8f, 0.75f}, {0.85f, 0.8f, 0.85f}};
     put("Cash", 1234);
     Menumanager& m = startMenu();
     for (const Case& c : cases) {
@@ -189,9 +190,11 @@ TEST_F(MenumanagerTest, TheCarouselWrapsBothWaysAndShowsOneBusWithItsStatsPriceA
         EXPECT_EQ(shown(m.planes), only);
         EXPECT_TRUE(m.planemodel->activeSelf());
         EXPECT_FALSE(m.displayMessageText->activeSelf());
-        EXPECT_FLOAT_EQ(m.Speed->fillAmount(), stats[c.bus][0]);
-        EXPECT_FLOAT_EQ(m.Handling->fillAmount(), stats[c.bus][1]);
-        EXPECT_FLOAT_EQ(m.Acceleration->fillAmount(), stats[c.bus][2]);
+        // The bars show the ratings the proving ground holds each bus to.
+        const BusPreset shownBus = BusPreset::forBus(c.bus);
+        EXPECT_FLOAT_EQ(m.Speed->fillAmount(), shownBus.speedRating);
+        EXPECT_FLOAT_EQ(m.Handling->fillAmount(), shownBus.handlingRating);
+        EXPECT_FLOAT_EQ(m.Acceleration->fillAmount(), shownBus.accelerationRating);
         EXPECT_EQ(m.vehiclePricePlaceHolder->text, m.vehiclePrices[size_t(c.bus)]);
         EXPECT_EQ(m.cashPlaceHolder->text, "1234");
     }
@@ -202,8 +205,8 @@ TEST_F(MenumanagerTest, StatsForAnUnknownBusChangeNothing) {
     m.updateVehicleStats(2);
     for (int veh : {-1, 4, 7}) {
         m.updateVehicleStats(veh);
-        EXPECT_FLOAT_EQ(m.Speed->fillAmount(), 0.75f) << veh;
-        EXPECT_FLOAT_EQ(m.Handling->fillAmount(), 0.8f) << veh;
+        EXPECT_FLOAT_EQ(m.Speed->fillAmount(), BusPreset::forBus(2).speedRating) << veh;
+        EXPECT_FLOAT_EQ(m.Handling->fillAmount(), BusPreset::forBus(2).handlingRating) << veh;
     }
 }
 
