@@ -345,6 +345,7 @@ void Engine::frame(float unscaledStep) {
     });
     runList(lateUpdaters_, "late", [](Component& c) { c.lateUpdate(); });
     for (auto& s : systems_) s->render();
+    for (auto& s : systems_) s->beforeDestruction();
     flushDestroyed();
     for (auto& s : systems_) s->endFrame();
     if (pendingScene_ >= 0 && --pendingFrames_ <= 0) {

@@ -28,7 +28,8 @@ namespace kerb {
 //   5. per-frame calls            update()
 //   6. scheduler                  due delayed calls, repeating calls and routines, in scaled time
 //   7. late calls                 lateUpdate()
-//   8. render                     systems' render()
+//   8. render                     systems' render(), then their beforeDestruction() (the physics sends
+//                                 the leave notices of colliders disabled or destroyed since its step)
 //   9. destruction                objects and components destroyed this frame: onDisable(), onDestroy(),
 //                                 then freed; their handles read empty
 //  10. scene switch               a pending load (at once, or a background load whose frames are over)

@@ -10,6 +10,7 @@ public:
     virtual void beginFrame() {}                 // input: before anything else in the frame
     virtual void physicsStep(float step) { (void)step; }  // after the per-step callbacks; dispatch notices after the step
     virtual void render() {}                     // after the late calls
+    virtual void beforeDestruction() {}          // after render(), before end-of-frame destruction frees objects
     virtual void endFrame() {}                   // after end-of-frame destruction
 };
 

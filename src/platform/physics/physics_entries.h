@@ -65,4 +65,11 @@ struct PhysicsWorld::BodyEntry {
     bool moves() const { return type != Rigidbody::Static; }
 };
 
+// Where a ray met a solid collider.
+struct PhysicsWorld::Contact {
+    ColliderEntry* collider = nullptr;
+    glm::vec3 point{0.0f}, normal{0.0f};
+    float distance = 0.0f;
+};
+
 }  // namespace kerb

@@ -13,13 +13,11 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_entries.h"
-#include "platform/physics/wheel_solver.h"
+#include "platform/physics/trigger_book.h"
+#include "platform/physics/wheel_set.h"
 
 namespace kerb {
 namespace {
-
-enum NoticeKind { Enter = 0, Stay = 1, Leave = 2 };
-constexpr const char* kNoticeNames[] = {"trigger enter", "trigger stay", "trigger leave"};
 
 glm::vec3 worldScale(const Transform& t) {
     glm::mat4 m = t.localToWorld();
@@ -39,49 +37,7 @@ btTransform colliderFrame(const Collider& c) {
     return toBt(t.transformPoint(c.center), t.rotation());
 }
 
-// Which compound children of `other` (or whether `other` at all) the trigger's shape intersects.
-struct OverlapTest : btCollisionWorld::ContactResultCallback {
-    explicit OverlapTest(const btCollisionObject* o) : other(o) {}
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
-                             const btCollisionObjectWrapper*, int, int indexB) override {
-        if (point.getDistance() >= 0.0f) return 0.0f;
-        touching = true;
-        int child = a->getCollisionObject() == other ? indexA : indexB;
-        if (child >= 0 && std::find(children.begin(), children.end(), child) == children.end())
-            children.push_back(child);
-        return 0.0f;
-    }
-    const btCollisionObject* other;
-    bool touching = false;
-    std::vector<int> children;
-};
-
-struct Gather : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-    std::vector<btCollisionObject*> found;
-};
-
 }  // namespace
-
-struct PhysicsWorld::Pair {
-    uint64_t triggerSeq = 0, otherSeq = 0;
-    Handle<Collider> trigger, other;
-    auto key() const { return std::tie(triggerSeq, otherSeq); }
-};
-
-struct PhysicsWorld::Notice {
-    int kind = Enter;
-    Handle<Collider> trigger, other;
-};
-
-struct PhysicsWorld::Contact {
-    ColliderEntry* collider = nullptr;
-    glm::vec3 point{0.0f}, normal{0.0f};
-    float distance = 0.0f;
-};
 
 // Decides which pairs of collision objects Bullet keeps contacts for. Triggers never pair here: their
 // overlaps are found after the step by the world's own queries.
@@ -155,7 +111,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
-      filter_(std::make_unique<LayerFilter>(layers_)) {
+      filter_(std::make_unique<LayerFilter>(layers_)),
+      wheels_(std::make_unique<WheelSet>(*this)),
+      triggers_(std::make_unique<TriggerBook>(engine, *world_, layers_)) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
     // Only objects that are awake have their bounds updated at each step (see addOwnObject).
@@ -173,8 +131,6 @@ PhysicsWorld::~PhysicsWorld() {
         if (b->body) world_->removeRigidBody(b->body.get());
         if (Rigidbody* rb = b->rigidbody.get()) rb->entry_.value = nullptr, rb->world_.value = nullptr;
     }
-    for (auto& w : wheels_)
-        if (WheelCollider* wc = w->wheel.get()) wc->entry_.value = nullptr, wc->world_.value = nullptr;
 }
 
 void PhysicsWorld::setGravity(glm::vec3 gravity) {
@@ -228,8 +184,8 @@ void PhysicsWorld::add(Rigidbody& rigidbody) {
         }
     for (WheelCollider* w : rigidbody.gameObject().getComponentsInChildren<WheelCollider>())
         if (WheelEntry* e = w->entry_.value; e && e->body != &b && bodyFor(w->gameObject()) == &b) {
-            detach(*e);
-            attach(*e, &b);
+            WheelSet::detach(*e);
+            WheelSet::attach(*e, &b);
         }
 }
 
@@ -260,7 +216,7 @@ void PhysicsWorld::remove(Rigidbody& rigidbody) {
         }
     for (WheelEntry* e : wheels) {
         e->body = nullptr;
-        if (WheelCollider* w = e->wheel.get(); w && w->isActiveAndEnabled()) attach(*e, bodyFor(w->gameObject()));
+        if (WheelCollider* w = e->wheel.get(); w && w->isActiveAndEnabled()) WheelSet::attach(*e, bodyFor(w->gameObject()));
     }
 }
 
@@ -422,7 +378,7 @@ void PhysicsWorld::placePending() {
         e->layer = layerOf(c.gameObject());
         e->trigger = c.isTrigger;
         e->placed = true;
-        if (e->trigger) triggers_.push_back(e);
+        if (e->trigger) triggers_->add(*e);
         attach(*e, bodyFor(c.gameObject()));
     }
 }
@@ -430,10 +386,9 @@ void PhysicsWorld::placePending() {
 void PhysicsWorld::remove(Collider& collider) {
     ColliderEntry* e = collider.entry_.value;
     if (!e) return;
-    queueLeaves(*e);
+    triggers_->remove(*e);
     detach(*e);
     std::erase(pending_, e);
-    if (e->trigger) std::erase(triggers_, e);
     collider.entry_.value = nullptr;
     collider.world_.value = nullptr;
     size_t i = e->index;
@@ -499,39 +454,11 @@ void PhysicsWorld::addOwnObject(ColliderEntry& e) {
 }
 
 void PhysicsWorld::add(WheelCollider& wheel) {
-    auto owned = std::make_unique<WheelEntry>();
-    WheelEntry& e = *owned;
-    e.wheel = Handle<WheelCollider>(wheel);
-    wheels_.push_back(std::move(owned));
-    wheel.entry_.value = &e;
     wheel.world_.value = this;
-    attach(e, bodyFor(wheel.gameObject()));
-    if (!e.body)
-        Log::warning("physics: WheelCollider on " + wheel.gameObject().path() +
-                  " has no Rigidbody on it or above it; it stays idle until one is enabled");
+    wheels_->add(wheel, bodyFor(wheel.gameObject()));
 }
 
-void PhysicsWorld::remove(WheelCollider& wheel) {
-    WheelEntry* e = wheel.entry_.value;
-    if (!e) return;
-    detach(*e);
-    wheel.entry_.value = nullptr;
-    wheel.world_.value = nullptr;
-    std::erase_if(wheels_, [e](const auto& p) { return p.get() == e; });
-}
-
-void PhysicsWorld::attach(WheelEntry& e, BodyEntry* body) {
-    e.body = body;
-    if (!body) return;
-    body->wheels.push_back(&e);
-    // A vehicle is driven by its wheels, which Bullet does not see: it must not fall asleep under them.
-    body->body->forceActivationState(DISABLE_DEACTIVATION);
-}
-
-void PhysicsWorld::detach(WheelEntry& e) {
-    if (e.body) std::erase(e.body->wheels, &e);
-    e.body = nullptr;
-}
+void PhysicsWorld::remove(WheelCollider& wheel) { wheels_->remove(wheel); }
 
 // ---------------------------------------------------------------- the step
 
@@ -539,12 +466,14 @@ void PhysicsWorld::physicsStep(float step) {
     ++stepCount_;
     placePending();
     syncBodies();
-    stepWheels(step);
+    for (auto& b : bodies_) wheels_->step(*b, step);
     world_->stepSimulation(step, 0);  // no substeps: exactly one Bullet step of `step`
     writeBack();
-    poseWheelVisuals();
-    dispatchTriggers();
+    wheels_->poseVisuals();
+    triggers_->dispatchAfterStep();
 }
+
+void PhysicsWorld::beforeDestruction() { triggers_->dispatchDepartures(); }
 
 void PhysicsWorld::syncBodies() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -587,90 +516,6 @@ void PhysicsWorld::writeBack() {
     }
 }
 
-void PhysicsWorld::stepWheels(float step) {
-    std::vector<WheelContact> contacts;
-    for (auto& owned : bodies_) {
-        BodyEntry& b = *owned;
-        if (b.wheels.empty()) continue;
-        Rigidbody& rb = *b.rigidbody;
-        const Transform& bodyTransform = rb.transform();
-        glm::vec3 up = bodyTransform.up();
-        glm::vec3 forward = bodyTransform.forward();
-        bool simulated = b.type == Rigidbody::Dynamic && !rb.isFrozen();
-        contacts.clear();
-        for (WheelEntry* e : b.wheels) {
-            WheelCollider& w = *e->wheel;
-            float travelRange = std::max(0.0f, w.suspensionDistance);
-            float radius = std::max(0.01f, w.radius);
-            float reach = travelRange + radius;
-            std::optional<Contact> ground = castRay(w.anchor(), -up, reach, layers_.mask(b.layer), &b);
-            w.grounded_ = ground.has_value();
-            if (!ground) {
-                w.travel_ = 0.0f;
-                w.hitDistance_ = reach;
-                w.hit_ = WheelHit{};
-                continue;
-            }
-            float travel = reach - ground->distance;
-            // Past its travel the wheel meets a bump stop ten times as stiff as the spring.
-            float spring = w.suspensionSpring * std::min(travel, travelRange) +
-                           10.0f * w.suspensionSpring * std::max(0.0f, travel - travelRange);
-            // The damper works on how fast the body closes on the ground now; a rate taken from the last
-            // two steps would lag a step behind and keep the body jittering.
-            float closing = -glm::dot(rb.pointVelocity(ground->point), up);
-            float damper = w.suspensionDamper * closing;
-            float load = std::max(0.0f, spring + damper);
-            w.travel_ = travel;
-            w.hitDistance_ = ground->distance;
-            w.hit_ = WheelHit{ground->collider->collider, ground->point, ground->normal, load};
-
-            WheelContact c;
-            c.point = ground->point + up * w.forceAppPointDistance;
-            c.normal = ground->normal;
-            c.forward = glm::angleAxis(glm::radians(w.steerAngle), up) * forward;
-            c.load = load;
-            c.radius = radius;
-            c.motorTorque = w.motorTorque;
-            c.brakeTorque = w.brakeTorque;
-            c.forwardFriction = w.forwardFriction;
-            c.sidewaysFriction = w.sidewaysFriction;
-            contacts.push_back(c);
-        }
-        if (simulated)
-            WheelSolver::solve(*b.body, contacts, rb.useGravity ? gravity_ : glm::vec3(0.0f), step);
-
-        // Grounded wheels roll with the ground; wheels in the air spin up under the motor and down
-        // under the brake.
-        for (WheelEntry* e : b.wheels) {
-            WheelCollider& w = *e->wheel;
-            float radius = std::max(0.01f, w.radius);
-            float omega = w.rpm_ * 2.0f * glm::pi<float>() / 60.0f;
-            if (w.grounded_ && simulated) {
-                glm::vec3 along = glm::angleAxis(glm::radians(w.steerAngle), up) * forward;
-                omega = glm::dot(rb.pointVelocity(w.hit_.point), along) / radius;
-            } else if (!simulated) {
-                omega = 0.0f;
-            } else {
-                float inertia = 0.5f * std::max(1.0f, w.mass) * radius * radius;
-                omega += w.motorTorque / inertia * step;
-                float slow = std::max(0.0f, w.brakeTorque) / inertia * step;
-                omega = omega > 0.0f ? std::max(0.0f, omega - slow) : std::min(0.0f, omega + slow);
-            }
-            w.rpm_ = omega * 60.0f / (2.0f * glm::pi<float>());
-            w.spin_ = std::fmod(w.spin_ + glm::degrees(omega * step), 360.0f);
-        }
-    }
-}
-
-void PhysicsWorld::poseWheelVisuals() {
-    for (auto& e : wheels_) {
-        WheelCollider* w = e->wheel.get();
-        if (!w || !e->body) continue;
-        if (GameObject* visual = w->visual.get())
-            visual->transform().setPositionAndRotation(w->worldPosition(), w->worldRotation());
-    }
-}
-
 // ---------------------------------------------------------------- rays
 
 std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -703,121 +548,6 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
     hit.normal = c->normal;
     hit.distance = c->distance;
     return hit;
-}
-
-// ---------------------------------------------------------------- triggers
-
-std::vector<PhysicsWorld::Pair> PhysicsWorld::findOverlaps() const {
-    std::vector<Pair> pairs;
-    for (const ColliderEntry* t : triggers_) collectOverlaps(*t, pairs);
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.key() < b.key(); });
-    return pairs;
-}
-
-void PhysicsWorld::collectOverlaps(const ColliderEntry& t, std::vector<Pair>& out) const {
-    const Collider* tc = t.collider.get();
-    if (!t.object || !tc || !tc->isActiveAndEnabled()) return;
-    bool triggerMoves = t.body && t.body->moves();
-    btVector3 lo, hi;
-    t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
-    Gather near;
-    broadphase_->aabbTest(lo, hi, near);
-
-    auto wants = [&](const ColliderEntry& o, bool otherMoves) {
-        const Collider* oc = o.collider.get();
-        return oc && oc->isActiveAndEnabled() && (triggerMoves || otherMoves) && layers_.meets(t.layer, o.layer);
-    };
-    auto pair = [&](const ColliderEntry& o) { out.push_back({t.seq, o.seq, t.collider, o.collider}); };
-    for (btCollisionObject* object : near.found) {
-        if (object == t.object.get()) continue;
-        if (object->getUserIndex() == int(EntryKind::Collider)) {
-            auto* o = static_cast<const ColliderEntry*>(object->getUserPointer());
-            // Two triggers are one pair, found from the one enabled first.
-            if (o->trigger && o->seq < t.seq) continue;
-            if ((t.body && t.body == o->body) || !wants(*o, o->body && o->body->moves())) continue;
-            OverlapTest test(object);
-            world_->contactPairTest(t.object.get(), object, test);
-            if (test.touching) pair(*o);
-        } else {
-            auto* b = static_cast<const BodyEntry*>(object->getUserPointer());
-            if (b == t.body || b->solids.empty() || !(triggerMoves || b->moves())) continue;
-            OverlapTest test(object);
-            world_->contactPairTest(t.object.get(), object, test);
-            for (int child : test.children)
-                if (child < int(b->solids.size()) && wants(*b->solids[size_t(child)], b->moves()))
-                    pair(*b->solids[size_t(child)]);
-        }
-    }
-}
-
-void PhysicsWorld::queueLeaves(const ColliderEntry& entry) {
-    std::erase_if(pairs_, [&](const Pair& p) {
-        if (p.triggerSeq != entry.seq && p.otherSeq != entry.seq) return false;
-        pendingLeaves_.push_back({Leave, p.trigger, p.other});
-        return true;
-    });
-}
-
-void PhysicsWorld::dispatchTriggers() {
-    std::vector<Pair> now = findOverlaps();
-    std::vector<Notice> notices = std::exchange(pendingLeaves_, {});
-    size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < now.size()) {
-        if (j == now.size() || (i < pairs_.size() && pairs_[i].key() < now[j].key())) {
-            notices.push_back({Leave, pairs_[i].trigger, pairs_[i].other});
-            ++i;
-        } else if (i == pairs_.size() || now[j].key() < pairs_[i].key()) {
-            notices.push_back({Enter, now[j].trigger, now[j].other});
-            ++j;
-        } else {
-            notices.push_back({Stay, now[j].trigger, now[j].other});
-            ++i;
-            ++j;
-        }
-    }
-    pairs_ = std::move(now);
-    dispatch(notices);
-}
-
-void PhysicsWorld::render() {
-    std::vector<Notice> notices = std::exchange(pendingLeaves_, {});
-    // A collider destroyed this frame is freed right after this: it leaves now, while both sides exist.
-    auto departing = [](const Handle<Collider>& h) {
-        const Collider* c = h.get();
-        return !c || !c->isActiveAndEnabled();
-    };
-    std::erase_if(pairs_, [&](const Pair& p) {
-        if (!departing(p.trigger) && !departing(p.other)) return false;
-        notices.push_back({Leave, p.trigger, p.other});
-        return true;
-    });
-    dispatch(notices);
-}
-
-void PhysicsWorld::dispatch(const std::vector<Notice>& notices) {
-    for (const Notice& n : notices) {
-        if (Collider* t = n.trigger.get()) deliver(n.kind, *t, n.other);
-        if (Collider* o = n.other.get()) deliver(n.kind, *o, n.trigger);
-    }
-}
-
-void PhysicsWorld::deliver(int kind, Collider& onSide, const Handle<Collider>& other) {
-    std::vector<Handle<Component>> targets;
-    for (const auto& c : onSide.gameObject().components()) targets.emplace_back(c.get());
-    for (const Handle<Component>& h : targets) {
-        Component* c = h.get();
-        Collider* o = other.get();
-        if (!o) return;
-        if (!c || !c->isActiveAndEnabled()) continue;
-        engine_.guard(*c, kNoticeNames[kind], [&] {
-            if (kind == Enter)
-                c->onTriggerEnter(*o);
-            else if (kind == Stay)
-                c->onTriggerStay(*o);
-            else
-                c->onTriggerExit(*o);
-        });
-    }
 }
 
 }  // namespace kerb

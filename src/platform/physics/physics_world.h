@@ -25,7 +25,9 @@ class Component;
 class Engine;
 class GameObject;
 class Rigidbody;
+class TriggerBook;
 class WheelCollider;
+class WheelSet;
 
 // The physics of one engine, on Bullet. Add it before building the scene:
 //   engine.addSystem(std::make_unique<PhysicsWorld>(engine));
@@ -67,8 +69,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void physicsStep(float step) override;
-    // The end-of-frame dispatch of leave notices (see above); nothing is drawn here.
-    void render() override;
+    // The end-of-frame dispatch of leave notices (see above).
+    void beforeDestruction() override;
 
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 gravity);
@@ -90,9 +92,8 @@ private:
     friend class Rigidbody;
     friend class Collider;
     friend class WheelCollider;
+    friend class WheelSet;
     class LayerFilter;
-    struct Pair;
-    struct Notice;
     struct Contact;
 
     // Called by the components from onEnable() / onDisable().
@@ -107,8 +108,6 @@ private:
     BodyEntry* bodyFor(const GameObject& object) const;
     void attach(ColliderEntry& entry, BodyEntry* body);
     void detach(ColliderEntry& entry);
-    void attach(WheelEntry& entry, BodyEntry* body);
-    void detach(WheelEntry& entry);
     void rebuild(BodyEntry& body);
     void addOwnObject(ColliderEntry& entry);
     void readFields(BodyEntry& body);
@@ -116,17 +115,8 @@ private:
     int layerOf(const GameObject& object) const;
 
     void syncBodies();
-    void stepWheels(float step);
     void writeBack();
     void placeBodyTriggers(BodyEntry& body);
-    void poseWheelVisuals();
-
-    std::vector<Pair> findOverlaps() const;
-    void collectOverlaps(const ColliderEntry& trigger, std::vector<Pair>& out) const;
-    void queueLeaves(const ColliderEntry& entry);
-    void dispatchTriggers();
-    void dispatch(const std::vector<Notice>& notices);
-    void deliver(int kind, Collider& onSide, const Handle<Collider>& other);
 
     std::optional<Contact> castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
                                    const BodyEntry* ignore) const;
@@ -146,11 +136,9 @@ private:
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;         // in the order they were enabled
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // any order (swap-removed)
-    std::vector<ColliderEntry*> triggers_;
     std::vector<ColliderEntry*> pending_;                    // enabled, to be placed at the next step or ray
-    std::vector<std::unique_ptr<WheelEntry>> wheels_;        // in the order they were enabled
-    std::vector<Pair> pairs_;                                // overlaps of the last step, sorted
-    std::vector<Notice> pendingLeaves_;
+    std::unique_ptr<WheelSet> wheels_;
+    std::unique_ptr<TriggerBook> triggers_;
 };
 
 }  // namespace kerb

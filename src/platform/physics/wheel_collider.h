@@ -69,6 +69,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class WheelSet;
     glm::vec3 anchor() const;
     glm::vec3 suspensionUp() const;
 

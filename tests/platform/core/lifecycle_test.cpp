@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/describe.h"
+#include "platform/core/engine_system.h"
 #include "recorder.h"
 #include "support/engine_fixture.h"
 
 namespace kerb::test {
 namespace {
+
+// Notes the end-of-frame hooks of an engine system in the journal.
+class JournalSystem : public EngineSystem {
+    void render() override { journal().push_back("system.render"); }
+    void beforeDestruction() override { journal().push_back("system.beforeDestruction"); }
+    void endFrame() override { journal().push_back("system.endFrame"); }
+};
 
 class Lifecycle : public EngineTest {
 protected:
@@ -160,6 +168,7 @@ TEST_F(Lifecycle, CreatedDuringAPassStartsNextPassDestroyedIsSkipped) {
 }
 
 TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
+    engine.addSystem(std::make_unique<JournalSystem>());
     GameObject& o = withRecorder("o");
     GameObject& child = engine.createObject("child", &o);
     Handle<GameObject> h(o), hc(child);
@@ -173,7 +182,10 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
     EXPECT_FALSE(h);
     EXPECT_FALSE(hc);
     EXPECT_FALSE(hr);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"o.disabled", "o.destroyed"})) << "no update once destroyed";
+    // Systems hear beforeDestruction() while the destroyed object still exists, endFrame() after it is gone.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"system.render", "system.beforeDestruction", "o.disabled",
+                                                   "o.destroyed", "system.endFrame"}))
+        << "no update once destroyed";
     EXPECT_THROW((void)hr->label, EngineError);
 }
 

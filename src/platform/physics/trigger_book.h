@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/physics/physics_world.h"
+
+class btCollisionWorld;
+
+namespace kerb {
+
+class Collider;
+class Engine;
+
+// The trigger bookkeeping of a physics world: which trigger overlaps which collider, and the enter,
+// stay and leave notices that follow from it (the rules are written at PhysicsWorld).
+class TriggerBook {
+public:
+    TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers);
+
+    // A trigger placed in the world.
+    void add(PhysicsWorld::ColliderEntry& trigger);
+    // Any collider leaving the world: the overlaps it was in leave at the next dispatch.
+    void remove(PhysicsWorld::ColliderEntry& collider);
+
+    // After a physics step: the overlaps found now against those of the last step.
+    void dispatchAfterStep();
+    // At the end of the frame, before destroyed objects are freed: whatever was disabled or
+    // destroyed since the last step leaves now, while both colliders still exist.
+    void dispatchDepartures();
+
+private:
+    struct Pair {
+        uint64_t triggerSeq = 0, otherSeq = 0;
+        Handle<Collider> trigger, other;
+        auto key() const { return std::tie(triggerSeq, otherSeq); }
+    };
+    struct Notice {
+        int kind = 0;
+        Handle<Collider> trigger, other;
+    };
+
+    std::vector<Pair> findOverlaps() const;
+    void collectOverlaps(const PhysicsWorld::ColliderEntry& trigger, std::vector<Pair>& out) const;
+    void dispatch(const std::vector<Notice>& notices);
+    void deliver(int kind, Collider& onSide, const Handle<Collider>& other);
+
+    Engine& engine_;
+    btCollisionWorld& world_;
+    const LayerMatrix& layers_;
+    std::vector<PhysicsWorld::ColliderEntry*> triggers_;
+    std::vector<Pair> pairs_;  // overlaps of the last step, sorted
+    std::vector<Notice> pendingLeaves_;
+};
+
+}  // namespace kerb

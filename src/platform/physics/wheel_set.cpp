@@ -1,0 +1,136 @@
+#include "platform/physics/wheel_set.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_entries.h"
+#include "platform/physics/wheel_solver.h"
+
+namespace kerb {
+
+WheelSet::~WheelSet() {
+    for (auto& w : wheels_)
+        if (WheelCollider* wc = w->wheel.get()) wc->entry_.value = nullptr, wc->world_.value = nullptr;
+}
+
+void WheelSet::add(WheelCollider& wheel, PhysicsWorld::BodyEntry* body) {
+    auto owned = std::make_unique<PhysicsWorld::WheelEntry>();
+    PhysicsWorld::WheelEntry& e = *owned;
+    e.wheel = Handle<WheelCollider>(wheel);
+    wheels_.push_back(std::move(owned));
+    wheel.entry_.value = &e;
+    attach(e, body);
+    if (!e.body)
+        Log::warning("physics: WheelCollider on " + wheel.gameObject().path() +
+                  " has no Rigidbody on it or above it; it stays idle until one is enabled");
+}
+
+void WheelSet::remove(WheelCollider& wheel) {
+    PhysicsWorld::WheelEntry* e = wheel.entry_.value;
+    if (!e) return;
+    detach(*e);
+    wheel.entry_.value = nullptr;
+    wheel.world_.value = nullptr;
+    std::erase_if(wheels_, [e](const auto& p) { return p.get() == e; });
+}
+
+void WheelSet::attach(PhysicsWorld::WheelEntry& e, PhysicsWorld::BodyEntry* body) {
+    e.body = body;
+    if (!body) return;
+    body->wheels.push_back(&e);
+    // A vehicle is driven by its wheels, which Bullet does not see: it must not fall asleep under them.
+    body->body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void WheelSet::detach(PhysicsWorld::WheelEntry& e) {
+    if (e.body) std::erase(e.body->wheels, &e);
+    e.body = nullptr;
+}
+
+void WheelSet::step(PhysicsWorld::BodyEntry& b, float step) {
+    if (b.wheels.empty()) return;
+    Rigidbody& rb = *b.rigidbody;
+    const Transform& bodyTransform = rb.transform();
+    glm::vec3 up = bodyTransform.up();
+    glm::vec3 forward = bodyTransform.forward();
+    bool simulated = b.type == Rigidbody::Dynamic && !rb.isFrozen();
+    std::vector<WheelContact> contacts;
+    contacts.reserve(b.wheels.size());
+    for (PhysicsWorld::WheelEntry* e : b.wheels) {
+        WheelCollider& w = *e->wheel;
+        float travelRange = std::max(0.0f, w.suspensionDistance);
+        float radius = std::max(0.01f, w.radius);
+        float reach = travelRange + radius;
+        std::optional<PhysicsWorld::Contact> ground =
+            world_.castRay(w.anchor(), -up, reach, world_.layerMatrix().mask(b.layer), &b);
+        w.grounded_ = ground.has_value();
+        if (!ground) {
+            w.travel_ = 0.0f;
+            w.hitDistance_ = reach;
+            w.hit_ = WheelHit{};
+            continue;
+        }
+        float travel = reach - ground->distance;
+        // Past its travel the wheel meets a bump stop ten times as stiff as the spring.
+        float spring = w.suspensionSpring * std::min(travel, travelRange) +
+                       10.0f * w.suspensionSpring * std::max(0.0f, travel - travelRange);
+        // The damper works on how fast the body closes on the ground now; a rate taken from the last
+        // two steps would lag a step behind and keep the body jittering.
+        float closing = -glm::dot(rb.pointVelocity(ground->point), up);
+        float damper = w.suspensionDamper * closing;
+        float load = std::max(0.0f, spring + damper);
+        w.travel_ = travel;
+        w.hitDistance_ = ground->distance;
+        w.hit_ = WheelHit{ground->collider->collider, ground->point, ground->normal, load};
+
+        WheelContact c;
+        c.point = ground->point + up * w.forceAppPointDistance;
+        c.normal = ground->normal;
+        c.forward = glm::angleAxis(glm::radians(w.steerAngle), up) * forward;
+        c.load = load;
+        c.radius = radius;
+        c.motorTorque = w.motorTorque;
+        c.brakeTorque = w.brakeTorque;
+        c.forwardFriction = w.forwardFriction;
+        c.sidewaysFriction = w.sidewaysFriction;
+        contacts.push_back(c);
+    }
+    if (simulated) WheelSolver::solve(*b.body, contacts, rb.useGravity ? world_.gravity() : glm::vec3(0.0f), step);
+
+    // Grounded wheels roll with the ground; wheels in the air spin up under the motor and down
+    // under the brake.
+    for (PhysicsWorld::WheelEntry* e : b.wheels) {
+        WheelCollider& w = *e->wheel;
+        float radius = std::max(0.01f, w.radius);
+        float omega = w.rpm_ * 2.0f * glm::pi<float>() / 60.0f;
+        if (w.grounded_ && simulated) {
+            glm::vec3 along = glm::angleAxis(glm::radians(w.steerAngle), up) * forward;
+            omega = glm::dot(rb.pointVelocity(w.hit_.point), along) / radius;
+        } else if (!simulated) {
+            omega = 0.0f;
+        } else {
+            float inertia = 0.5f * std::max(1.0f, w.mass) * radius * radius;
+            omega += w.motorTorque / inertia * step;
+            float slow = std::max(0.0f, w.brakeTorque) / inertia * step;
+            omega = omega > 0.0f ? std::max(0.0f, omega - slow) : std::min(0.0f, omega + slow);
+        }
+        w.rpm_ = omega * 60.0f / (2.0f * glm::pi<float>());
+        w.spin_ = std::fmod(w.spin_ + glm::degrees(omega * step), 360.0f);
+    }
+}
+
+void WheelSet::poseVisuals() {
+    for (auto& e : wheels_) {
+        WheelCollider* w = e->wheel.get();
+        if (!w || !e->body) continue;
+        if (GameObject* visual = w->visual.get())
+            visual->transform().setPositionAndRotation(w->worldPosition(), w->worldRotation());
+    }
+}
+
+}  // namespace kerb
