@@ -29,6 +29,13 @@ kerb_tests(test_adsdk tests/platform/ads DEPS kerb_adsdk)
 kerb_module(kerb_ui src/platform/ui DEPS kerb_core)
 kerb_module(kerb_audio src/platform/audio DEPS kerb_core SDL2::SDL2 PkgConfig::SDL2_MIXER)
 kerb_module(kerb_render src/platform/render DEPS kerb_core kerb_ui kerb_adsdk kerb_content PkgConfig::EPOXY SDL2::SDL2)
+# The shaders are files in src/platform/render/shaders/, built into the program as one table.
+file(GLOB shader_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/render/shaders/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/shader_files.cpp
+                   COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_SOURCE_DIR}/src/platform/render/shaders
+                           -DOUT=${CMAKE_BINARY_DIR}/generated/shader_files.cpp -P ${CMAKE_SOURCE_DIR}/cmake/embed_shaders.cmake
+                   DEPENDS ${shader_files} ${CMAKE_SOURCE_DIR}/cmake/embed_shaders.cmake VERBATIM)
+target_sources(kerb_render PRIVATE ${CMAKE_BINARY_DIR}/generated/shader_files.cpp)
 kerb_tests(test_ui tests/platform/ui DEPS kerb_ui)
 kerb_tests(test_audio tests/platform/audio DEPS kerb_audio)
 kerb_tests(test_render tests/platform/render DEPS kerb_render)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/shader_sources.h"
 
 namespace kerb {
 namespace {
@@ -21,16 +22,21 @@ std::string infoLog(GLuint object, bool isProgram) {
     return text.data();
 }
 
-GLuint compile(GLenum stage, const std::string& header, const char* source, const char* name) {
+GLuint compile(GLenum stage, const std::string& header, std::string_view file) {
+    std::string error;
+    auto source = ShaderSources::stage(file, &error);
+    if (!source) {
+        Log::error("shader " + error);
+        return 0;
+    }
     GLuint shader = glCreateShader(stage);
-    const char* parts[] = {header.c_str(), source};
+    const char* parts[] = {header.c_str(), source->c_str()};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        Log::error(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                  " does not compile: " + infoLog(shader, false));
+        Log::error("shader " + std::string(file) + " does not compile: " + infoLog(shader, false));
         glDeleteShader(shader);
         return 0;
     }
@@ -39,9 +45,9 @@ GLuint compile(GLenum stage, const std::string& header, const char* source, cons
 
 }  // namespace
 
-GlProgram::GlProgram(const std::string& header, const char* vertexSource, const char* fragmentSource, const char* name) {
-    GLuint vs = compile(GL_VERTEX_SHADER, header, vertexSource, name);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, header, fragmentSource, name);
+GlProgram::GlProgram(const std::string& header, std::string_view vertexFile, std::string_view fragmentFile) {
+    GLuint vs = compile(GL_VERTEX_SHADER, header, vertexFile);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, header, fragmentFile);
     if (vs && fs) {
         program_ = glCreateProgram();
         glAttachShader(program_, vs);
@@ -50,7 +56,8 @@ GlProgram::GlProgram(const std::string& header, const char* vertexSource, const 
         GLint ok = GL_FALSE;
         glGetProgramiv(program_, GL_LINK_STATUS, &ok);
         if (!ok) {
-            Log::error(std::string("shader ") + name + " does not link: " + infoLog(program_, true));
+            Log::error("shaders " + std::string(vertexFile) + " and " + std::string(fragmentFile) +
+                       " do not link: " + infoLog(program_, true));
             glDeleteProgram(program_);
             program_ = 0;
         }

@@ -1,16 +1,19 @@
 #pragma once
 #include <string>
+#include <string_view>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 namespace kerb {
 
-// A linked vertex + fragment shader pair. Both stages are one source for desktop OpenGL and OpenGL ES:
-// the context's version line (Window::shaderHeader) goes in front. A stage that fails to compile or link
-// is logged with the driver's message, and the program stays empty (drawing with it shows nothing).
+// A linked vertex + fragment shader pair from two files of the shaders folder (ShaderSources), named by
+// the vertex file's stem in messages. Both stages are one source for desktop OpenGL, OpenGL ES and
+// WebGL: the context's version line (Window::shaderHeader) goes in front. A stage that is missing or
+// fails to compile or link is logged with the driver's message, and the program stays empty (drawing
+// with it shows nothing).
 class GlProgram {
 public:
-    GlProgram(const std::string& header, const char* vertexSource, const char* fragmentSource, const char* name);
+    GlProgram(const std::string& header, std::string_view vertexFile, std::string_view fragmentFile);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/render/mesh_data.h"
 

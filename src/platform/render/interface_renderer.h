@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/vec2.hpp>
 
 namespace kerb {

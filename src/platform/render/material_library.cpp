@@ -13,12 +13,6 @@
 namespace kerb {
 namespace {
 
-constexpr std::pair<std::string_view, Surface> kSurfaces[] = {
-    {"plain", Surface::Plain},       {"road", Surface::Road},   {"crossing", Surface::Crossing},
-    {"windows", Surface::Windows},   {"grass", Surface::Grass}, {"water", Surface::Water},
-    {"glass", Surface::Glass},
-};
-
 std::string lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -73,9 +67,9 @@ Material MaterialLibrary::load(const std::string& name) const {
                 fromFile.gloss = std::clamp(value.get<float>(), 0.0f, 1.0f);
             } else if (key == "surface") {
                 auto s = value.get<std::string>();
-                auto it = std::find_if(std::begin(kSurfaces), std::end(kSurfaces), [&](auto& e) { return e.first == s; });
-                if (it == std::end(kSurfaces)) throw std::runtime_error("unknown surface \"" + s + "\"");
-                fromFile.surface = it->second;
+                auto surface = surfaceNamed(s);
+                if (!surface) throw std::runtime_error("unknown surface \"" + s + "\"");
+                fromFile.surface = *surface;
             } else {
                 throw std::runtime_error("unknown key \"" + key + "\"");
             }

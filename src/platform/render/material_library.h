@@ -4,12 +4,9 @@
 #include <string_view>
 
 #include "platform/core/describe.h"
+#include "platform/render/surface.h"
 
 namespace kerb {
-
-// What a surface looks like, apart from its colour. Road, crossing and windows are drawn procedurally
-// from the surface's size in metres, so they need no textures.
-enum class Surface : std::uint8_t { Plain, Road, Crossing, Windows, Grass, Water, Glass };
 
 struct Material {
     Color color{1.0f};
@@ -20,7 +17,7 @@ struct Material {
 
 // The materials renderers name. A material is the JSON file content/materials/<name>:
 //   {"color": [1, 0.1, 0.1, 1], "emission": [0.9, 0.05, 0.05], "gloss": 0.6, "surface": "plain"}
-// (every key optional; surfaces: plain, road, crossing, windows, grass, water, glass). Without a file, a
+// (every key optional; surfaces: the names in kSurfaceNames). Without a file, a
 // material's name picks its surface ("road_main" is road, "office_windows" windows...) and it is white.
 // A file that cannot be used is logged once and treated as absent.
 class MaterialLibrary {

@@ -13,65 +13,11 @@
 namespace kerb {
 namespace {
 
-const char* const kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec4 aShape;
-layout(location = 5) in float aMode;
-uniform mat4 uProjection;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-out vec4 vShape;
-out float vMode;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vLocal = aLocal;
-    vShape = aShape;
-    vMode = aMode;
-    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
-}
-)";
-
-const char* const kFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec4 vShape;
-in float vMode;
-uniform sampler2D uTexture;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 c;
-    if (vMode > 0.5) {
-        float d = texture(uTexture, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-3);
-        c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-    } else {
-        c = texture(uTexture, vUv) * vColor;
-    }
-    if (vShape.z > 0.0) {
-        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-        float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        c.a *= clamp(0.5 - outside, 0.0, 1.0);
-    }
-    if (vShape.w >= 0.0) {
-        float turn = atan(vLocal.x, vLocal.y) / 6.2831853;
-        if ((turn < 0.0 ? turn + 1.0 : turn) > vShape.w) discard;
-    }
-    if (c.a <= 0.002) discard;
-    fragColor = c;
-}
-)";
-
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 }  // namespace
 
-QuadBatch::QuadBatch(const std::string& header) : program_(header, kVertex, kFragment, "interface") {
+QuadBatch::QuadBatch(const std::string& header) : program_(header, "interface.vert", "interface.frag") {
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &buffer_);

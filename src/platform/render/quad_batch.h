@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/vec2.hpp>
 
 #include "platform/core/describe.h"

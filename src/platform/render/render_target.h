@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/vec2.hpp>
 
 namespace kerb {

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/describe.h"
 

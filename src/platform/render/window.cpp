@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include "platform/core/log.h"
+#include "platform/render/gl.h"
 #include "platform/render/window_icon.h"
 #include "platform/render/window_limits.h"
 
@@ -84,8 +84,13 @@ WindowOpenResult Window::open(const WindowOptions& options) {
         return result;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifdef __EMSCRIPTEN__
+    bool desktop = false;  // WebGL 2 is OpenGL ES 3.0
+    int version = 30;
+#else
     bool desktop = epoxy_is_desktop_gl();
     int version = epoxy_gl_version();
+#endif
     if (desktop == options.gles || version < (options.gles ? 30 : 33)) {
         result.error = std::string("no usable ") + api + " context (the driver gave " + glString(GL_VERSION) + ")" + kHeadlessHint;
         return result;
