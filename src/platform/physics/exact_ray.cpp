@@ -4,6 +4,27 @@
 #include <cmath>
 
 namespace kerb {
+namespace {
+
+// Where the ray from + delta * t, t in [0, 1], enters a sphere of `radius` round `centre`: the smallest
+// t, when it enters before `limit`. A ray that starts inside enters at 0.
+bool enterSphere(const btVector3& centre, btScalar radius, const btVector3& from, const btVector3& delta,
+                 btScalar limit, btScalar& t) {
+    btVector3 m = from - centre;
+    btScalar c = m.dot(m) - radius * radius;
+    if (c <= 0) {
+        t = 0;
+        return true;
+    }
+    btScalar a = delta.dot(delta), b = m.dot(delta);
+    if (b >= 0 || a <= 0) return false;  // pointing away
+    btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    return t <= 1 && t < limit;
+}
+
+}  // namespace
 
 ExactRay::ExactRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
     : from_(from), to_(to), result_(result) {
@@ -30,24 +51,80 @@ bool ExactRay::process(const btBroadphaseProxy* proxy) {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
     const btCollisionShape* shape = object->getCollisionShape();
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-        hitBox(*object, *static_cast<const btBoxShape*>(shape));
+    if (exact(*shape))
+        hitShape(*object, *shape, object->getWorldTransform(), -1);
     else
         btCollisionWorld::rayTestSingle(fromFrame_, toFrame_, object, shape, object->getWorldTransform(), result_);
     return true;
 }
 
-void ExactRay::hitBox(const btCollisionObject& object, const btBoxShape& box) {
-    const btTransform& frame = object.getWorldTransform();
+bool ExactRay::exact(const btCollisionShape& shape) {
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case EMPTY_SHAPE_PROXYTYPE:
+        return true;
+    case COMPOUND_SHAPE_PROXYTYPE: {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btCollisionShape* child = compound.getChildShape(i);
+            if (child->isCompound() || !exact(*child)) return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ExactRay::hitShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& frame,
+                        int child) {
+    if (shape.isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            hitShape(object, *compound.getChildShape(i), frame * compound.getChildTransform(i), i);
+        return;
+    }
     btVector3 from = frame.invXform(from_);
     btVector3 delta = frame.invXform(to_) - from;
+    btScalar limit = result_.m_closestHitFraction, fraction = 0;
+    btVector3 normal(0, 0, 0);
+    bool entered = false;
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+        entered = enterBox(static_cast<const btBoxShape&>(shape), from, delta, limit, fraction, normal);
+        break;
+    case SPHERE_SHAPE_PROXYTYPE: {
+        btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+        entered = enterSphere(btVector3(0, 0, 0), radius, from, delta, limit, fraction);
+        if (entered) normal = from + delta * fraction;
+        break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        entered = enterCapsule(capsule.getRadius(), capsule.getHalfHeight(), capsule.getUpAxis(), from, delta, limit,
+                               fraction, normal);
+        break;
+    }
+    default:
+        return;  // an empty shape has nothing to meet
+    }
+    if (!entered || fraction >= limit) return;
+    // A ray that starts inside meets the shape at once, facing back along the ray.
+    if (fraction == 0 || normal.length2() < btScalar(1e-24)) normal = -delta;
+    report(object, frame.getBasis() * normal.normalized(), fraction, child);
+}
+
+bool ExactRay::enterBox(const btBoxShape& box, const btVector3& from, const btVector3& delta, btScalar limit,
+                        btScalar& fraction, btVector3& normal) const {
     btVector3 half = box.getHalfExtentsWithMargin();
     // Where the ray enters and leaves each pair of faces, as fractions of its length.
     btScalar enter = 0, leave = 1;
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(delta[i]) < btScalar(1e-12)) {
-            if (from[i] < -half[i] || from[i] > half[i]) return;
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
             continue;
         }
         btScalar a = (-half[i] - from[i]) / delta[i];
@@ -55,16 +132,66 @@ void ExactRay::hitBox(const btCollisionObject& object, const btBoxShape& box) {
         if (a > b) std::swap(a, b);
         if (a > enter) enter = a, axis = i;
         leave = std::min(leave, b);
-        if (enter > leave) return;
+        if (enter > leave) return false;
     }
-    if (enter >= result_.m_closestHitFraction) return;
-    // A ray that starts inside the box meets it at once, facing back along the ray.
-    btVector3 normal = -delta.normalized();
-    if (axis >= 0) {
-        normal.setZero();
-        normal[axis] = delta[axis] > 0 ? btScalar(-1) : btScalar(1);
+    if (enter >= limit) return false;
+    fraction = enter;
+    normal.setZero();
+    if (axis >= 0) normal[axis] = delta[axis] > 0 ? btScalar(-1) : btScalar(1);
+    return true;
+}
+
+bool ExactRay::enterCapsule(btScalar radius, btScalar halfHeight, int axis, const btVector3& from,
+                            const btVector3& delta, btScalar limit, btScalar& fraction, btVector3& normal) const {
+    // The capsule is the points within `radius` of the segment from -halfHeight to +halfHeight on `axis`.
+    auto nearestOnAxis = [&](const btVector3& p) {
+        btVector3 q(0, 0, 0);
+        q[axis] = std::clamp(p[axis], -halfHeight, halfHeight);
+        return q;
+    };
+    if ((from - nearestOnAxis(from)).length2() <= radius * radius) {
+        fraction = 0;
+        return true;
     }
-    btCollisionWorld::LocalRayResult hit(&object, nullptr, frame.getBasis() * normal, enter);
+    // The side: the infinite cylinder round the axis, entered within the straight part.
+    btVector3 m = from, d = delta;
+    m[axis] = 0;
+    d[axis] = 0;
+    btScalar best = limit;
+    bool found = false;
+    btScalar a = d.dot(d), b = m.dot(d), c = m.dot(m) - radius * radius;
+    if (a > 0 && b < 0) {
+        btScalar disc = b * b - a * c;
+        if (disc >= 0) {
+            btScalar t = (-b - std::sqrt(disc)) / a;
+            btScalar along = from[axis] + delta[axis] * t;
+            if (t >= 0 && t <= 1 && t < best && along >= -halfHeight && along <= halfHeight) {
+                best = t;
+                found = true;
+                normal = m + d * t;
+            }
+        }
+    }
+    // The two caps.
+    for (btScalar end : {-halfHeight, halfHeight}) {
+        btVector3 centre(0, 0, 0);
+        centre[axis] = end;
+        btScalar t = 0;
+        if (enterSphere(centre, radius, from, delta, best, t) && t < best) {
+            best = t;
+            found = true;
+            normal = from + delta * t - centre;
+        }
+    }
+    if (!found) return false;
+    fraction = best;
+    return true;
+}
+
+void ExactRay::report(const btCollisionObject& object, const btVector3& worldNormal, btScalar fraction, int child) {
+    // Bullet names a compound's child by the triangle index of the shape info it reports.
+    btCollisionWorld::LocalShapeInfo info{-1, child};
+    btCollisionWorld::LocalRayResult hit(&object, child >= 0 ? &info : nullptr, worldNormal, fraction);
     result_.addSingleResult(hit, true);
 }
 

@@ -3,11 +3,14 @@
 
 namespace kerb {
 
-// A ray query over a Bullet world, like btCollisionWorld::rayTest, that meets boxes exactly. Bullet
-// finds a ray's hit on a convex shape by an iterative cast whose error grows with the shape's size: on
-// a ground box kilometres across, a short ray down from a wheel missed it more than a third of the
-// time. Here the boxes that stand on their own are met by a slab test; every other shape (bodies'
-// compounds, spheres, capsules, meshes) goes through Bullet's own test.
+// A ray query over a Bullet world, like btCollisionWorld::rayTest, that meets the primitive shapes
+// exactly. Bullet finds a ray's hit on a convex shape by an iterative cast whose error grows with the
+// shape's size (on a ground box kilometres across, a short ray down from a wheel missed it more than a
+// third of the time) and which costs thousands of instructions per candidate. Here boxes are met by a
+// slab test, spheres and capsules by solving for the ray's entry, and bodies' compounds child by child
+// (a hit names its child, as Bullet's own test does); meshes go through Bullet's own test.
+//
+// A ray that starts inside a shape meets it at once, facing back along the ray.
 class ExactRay : public btBroadphaseRayCallback {
 public:
     static void test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
@@ -17,7 +20,16 @@ public:
 
 private:
     ExactRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
-    void hitBox(const btCollisionObject& object, const btBoxShape& box);
+    // Whether `shape` is one this ray meets exactly (for a compound: every child is).
+    static bool exact(const btCollisionShape& shape);
+    void hitShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& frame, int child);
+    // The fraction of the ray's length where it enters the shape and the normal there, in the shape's frame,
+    // when it enters before `limit`.
+    bool enterBox(const btBoxShape& box, const btVector3& from, const btVector3& delta, btScalar limit,
+                  btScalar& fraction, btVector3& normal) const;
+    bool enterCapsule(btScalar radius, btScalar halfHeight, int axis, const btVector3& from, const btVector3& delta,
+                      btScalar limit, btScalar& fraction, btVector3& normal) const;
+    void report(const btCollisionObject& object, const btVector3& worldNormal, btScalar fraction, int child);
 
     btVector3 from_, to_;
     btTransform fromFrame_, toFrame_;
