@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 #include "platform/links/link_opener.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/layer_matrix.h"
@@ -106,6 +107,7 @@ PreferenceStore& Game::store() { return *engine_.system<PreferenceStore>(); }
 void Game::addSystems() {
     // Systems run their frame hooks in this order: input first, rendering and sound last.
     InputSystem& input = engine_.addSystem(std::make_unique<InputSystem>(engine_));
+    engine_.addSystem(std::make_unique<SdlInput>(input));
     UiSystem& ui = engine_.addSystem(std::make_unique<UiSystem>(engine_));
     engine_.addSystem(std::make_unique<UiControlPointer>(ui, input));
     const Settings::Ads& ads = settings_.ads();

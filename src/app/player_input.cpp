@@ -4,6 +4,7 @@
 #include "platform/ads/ad_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 
 namespace kerb::app {
 namespace {
@@ -29,9 +30,9 @@ bool isBack(const SDL_Event& e) {
 
 }  // namespace
 
-void PlayerInput::route(const SDL_Event& event, InputSystem& input, AdOverlay* ads) {
+void PlayerInput::route(const SDL_Event& event, SdlInput& input, AdOverlay* ads) {
     if (!ads || !ads->blocksInput() || !isPress(event)) {
-        input.handleEvent(event);
+        input.handle(event);
         return;
     }
     if (isBack(event)) ads->pressControl();

@@ -5,6 +5,7 @@ namespace kerb {
 class AdOverlay;
 class Engine;
 class InputSystem;
+class SdlInput;
 }  // namespace kerb
 
 namespace kerb::app {
@@ -17,7 +18,7 @@ public:
     // advertisement's: Escape, the back key or the gamepad's B or Back work its close (or skip) control
     // once that shows, and every other press is dropped. Releases, and whatever is not a press, always
     // reach the input system, so no key or button is still held when the advertisement has gone.
-    static void route(const SDL_Event& event, InputSystem& input, AdOverlay* ads);
+    static void route(const SDL_Event& event, SdlInput& input, AdOverlay* ads);
 
     // Escape in a level works the pause button, and again the resume button, as a phone's back button
     // would; the menu answers Escape itself, with its quit dialog. Called after each frame.

@@ -19,6 +19,7 @@
 #include "platform/core/headless_runner.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
@@ -29,19 +30,9 @@ namespace {
 constexpr int kScriptPointer = 99;  // the pointer id of the script's presses
 constexpr size_t kLogTail = 6;
 
-SDL_Scancode keyNamed(const std::string& name) {
-    static const std::pair<const char*, SDL_Scancode> keys[] = {
-        {"Escape", SDL_SCANCODE_ESCAPE}, {"Space", SDL_SCANCODE_SPACE}, {"W", SDL_SCANCODE_W},
-        {"A", SDL_SCANCODE_A},           {"S", SDL_SCANCODE_S},         {"D", SDL_SCANCODE_D},
-        {"Up", SDL_SCANCODE_UP},         {"Down", SDL_SCANCODE_DOWN},   {"Left", SDL_SCANCODE_LEFT},
-        {"Right", SDL_SCANCODE_RIGHT},   {"C", SDL_SCANCODE_C},
-    };
-    for (const auto& [n, k] : keys)
-        if (name == n) return k;
-    return SDL_SCANCODE_UNKNOWN;  // the script's reader lets no other name through
-}
-
-SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
+// The window's event for a key the script names (its reader lets no unknown name through).
+SDL_Event keyEvent(Uint32 type, const std::string& name) {
+    SDL_Scancode key = SDL_Scancode(keyCode(keyNamed(name).value_or(Key::Count)));
     SDL_Event e{};
     e.type = type;
     e.key.type = type;
@@ -181,16 +172,17 @@ ScriptedSession::Failure ScriptedSession::step(const ScriptCommand& c, std::ostr
     using Kind = ScriptCommand::Kind;
     Engine& engine = game_.engine();
     InputSystem* input = engine.system<InputSystem>();
+    SdlInput* sdlInput = engine.system<SdlInput>();
     std::string why;
     switch (c.kind) {
         case Kind::Click: return click(c.name);
         case Kind::Key: {
-            if (!input) return "the game has no input system";
+            if (!input || !sdlInput) return "the game has no input system";
             // As the window takes a key: an advertisement on screen has it first, and Escape in a level
             // pauses or resumes it.
             AdOverlay* overlay = ads();
-            PlayerInput::route(keyEvent(SDL_KEYDOWN, keyNamed(c.name)), *input, overlay);
-            PlayerInput::route(keyEvent(SDL_KEYUP, keyNamed(c.name)), *input, overlay);
+            PlayerInput::route(keyEvent(SDL_KEYDOWN, c.name), *sdlInput, overlay);
+            PlayerInput::route(keyEvent(SDL_KEYUP, c.name), *sdlInput, overlay);
             oneFrame();
             PlayerInput::answerEscape(engine, *input);
             return std::nullopt;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "game/level/level_table.h"
+#include "platform/input/key.h"
 
 namespace kerb::app {
 namespace {
@@ -67,10 +68,11 @@ std::optional<int> integer(const std::string& word) {
     return v;
 }
 
-bool isKey(const std::string& name) {
-    for (const char* k : {"Escape", "Space", "W", "A", "S", "D", "Up", "Down", "Left", "Right", "C"})
-        if (name == k) return true;
-    return false;
+// "Escape, Space, A, B ..." for the message on an unknown key.
+std::string keyNames() {
+    std::string names;
+    for (Key k : allKeys()) names += (names.empty() ? "" : ", ") + std::string(keyName(k));
+    return names;
 }
 
 // Reads one line's words into `c`; the problem, if any, in `problem`.
@@ -83,7 +85,7 @@ public:
         if (verb == "click") return count(2, 2, "click TARGET") && set(ScriptCommand::Kind::Click, w_[1]);
         if (verb == "key") {
             if (!count(2, 2, "key NAME")) return false;
-            if (!isKey(w_[1])) return fail("unknown key '" + w_[1] + "' (Escape, Space, W, A, S, D, Up, Down, Left, Right, C)");
+            if (!keyNamed(w_[1])) return fail("unknown key '" + w_[1] + "' (" + keyNames() + ")");
             return set(ScriptCommand::Kind::Key, w_[1]);
         }
         if (verb == "axis") {

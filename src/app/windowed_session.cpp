@@ -14,6 +14,7 @@
 #include "platform/ads/ad_network_hub.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 #include "platform/render/render_system.h"
 #include "platform/render/ui_pointer_input.h"
 #include "platform/render/window.h"
@@ -48,6 +49,8 @@ int WindowedSession::run(Game& game, const Options& options) {
     Window& window = game.adoptWindow(std::move(opened.window));
     Engine& engine = game.engine();
     InputSystem& input = *engine.system<InputSystem>();
+    SdlInput& sdlInput = *engine.system<SdlInput>();
+    sdlInput.openSensors();
     UiSystem& ui = *engine.system<UiSystem>();
     AdNetworkHub* ads = engine.system<AdNetworkHub>();
     AdOverlay* overlay = ads ? &ads->overlay() : nullptr;
@@ -64,7 +67,7 @@ int WindowedSession::run(Game& game, const Options& options) {
         glm::ivec2 size = window.size(), drawable = window.drawableSize();
         input.setWindowSize(glm::vec2(drawable));
         pointer.handle(event, glm::vec2(size), glm::vec2(drawable));
-        PlayerInput::route(event, input, overlay);
+        PlayerInput::route(event, sdlInput, overlay);
     });
     window.addFocusHandler([&](bool focused) { answerFocus(game, focused); });
 

@@ -4,6 +4,7 @@
 #include "game_session.h"
 #include "platform/ads/ad_network_hub.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 
 namespace kerb::app {
 namespace {
@@ -23,7 +24,7 @@ protected:
         EXPECT_TRUE(hub);
         ads = &hub->overlay();
     }
-    void send(Uint32 type, SDL_Scancode code) { PlayerInput::route(key(type, code), input, ads); }
+    void send(Uint32 type, SDL_Scancode code) { PlayerInput::route(key(type, code), *engine.system<SdlInput>(), ads); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f);
     }

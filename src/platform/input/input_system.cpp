@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 
-#include <SDL2/SDL.h>
 #include <glm/trigonometric.hpp>
 
 #include "platform/core/engine.h"
@@ -15,44 +14,14 @@ namespace {
 
 enum Axis { Vertical = 0, Horizontal = 1 };
 enum Button { VerticalButton = 0, HorizontalButton = 1, Jump = 2, ChangeView = 3, Cancel = 4 };
-constexpr const char* kAxisNames[] = {"Vertical", "Horizontal"};
 constexpr const char* kButtonNames[] = {"Vertical", "Horizontal", "Jump", "ChangeView", "Cancel"};
+constexpr std::string_view kActionNames[] = {"Throttle", "Brake", "SteerRight", "SteerLeft", "HandBrake", "ChangeView", "Pause"};
+static_assert(std::size(kActionNames) == size_t(Action::Count));
 
-// Keys of each axis: positive, then negative.
-struct AxisKeys {
-    Key positive[2];
-    Key negative[2];
-};
-constexpr AxisKeys kAxisKeys[] = {{{Key::W, Key::Up}, {Key::S, Key::Down}}, {{Key::D, Key::Right}, {Key::A, Key::Left}}};
-constexpr Key kButtonKeys[] = {Key::Count, Key::Count, Key::Space, Key::C, Key::Escape};  // Count: none
-
-Key keyOf(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back key
-        case SDL_SCANCODE_C: return Key::C;
-        default: return Key::Count;
-    }
-}
-
-// The device's axes (x right, y up in portrait, z out of the screen) turned to the screen's.
-glm::vec3 toScreen(glm::vec3 device, SDL_DisplayOrientation orientation) {
-    switch (orientation) {
-        case SDL_ORIENTATION_PORTRAIT: return device;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return {-device.x, -device.y, device.z};
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return {device.y, -device.x, device.z};
-        default: return {-device.y, device.x, device.z};  // landscape, the game's way up
-    }
-}
+// Each axis's actions: positive, then negative.
+constexpr Action kAxisActions[][2] = {{Action::Throttle, Action::Brake}, {Action::SteerRight, Action::SteerLeft}};
+// The action behind each button past the two axes'.
+constexpr Action kButtonActions[] = {Action::HandBrake, Action::ChangeView, Action::Pause};
 
 float stickValue(float raw) {
     float magnitude = std::fabs(raw);
@@ -62,71 +31,144 @@ float stickValue(float raw) {
 
 float strongest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
+float finiteIn(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+
 }  // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) {}
+std::string_view actionName(Action action) { return action == Action::Count ? "" : kActionNames[size_t(action)]; }
 
-InputSystem::~InputSystem() {
-    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
-}
+InputSystem::InputSystem(Engine& engine) : engine_(engine) { resetBindings(); }
 
 // ---------------------------------------------------------------- the frame
 
 void InputSystem::beginFrame() {
     float dt = engine_.clock().unscaledDeltaTime();
+    anyKey_ = std::exchange(firstKey_, std::nullopt);
+    anyPadButton_ = std::exchange(firstPadButton_, std::nullopt);
     for (size_t k = 0; k < kKeys; ++k) {
         keyHeld_[k] = keyDown_[k];
         keyPressed_[k] = keyDowns_[k] > 0;
         keyDowns_[k] = 0;
     }
-    std::array<float, kAxes> gamepad = {strongest(-stickValue(stick_[SDL_CONTROLLER_AXIS_LEFTY]),
-                                                  stickValue(stick_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]) -
-                                                      stickValue(stick_[SDL_CONTROLLER_AXIS_TRIGGERLEFT])),
-                                        stickValue(stick_[SDL_CONTROLLER_AXIS_LEFTX])};
+    for (size_t b = 0; b < kPadButtons; ++b) {
+        padHeld_[b] = padDown_[b];
+        padPressed_[b] = padDowns_[b] > 0;
+        padDowns_[b] = 0;
+    }
+    auto stick = [this](PadAxis a) { return stickValue(stick_[size_t(a)]); };
+    auto padAxisValue = [this](size_t a) { return float(actionPadHeld(kAxisActions[a][0])) - float(actionPadHeld(kAxisActions[a][1])); };
+    std::array<float, kAxes> gamepad = {
+        strongest(strongest(-stick(PadAxis::LeftY), stick(PadAxis::TriggerRight) - stick(PadAxis::TriggerLeft)), padAxisValue(0)),
+        strongest(stick(PadAxis::LeftX), padAxisValue(1))};
     std::array<bool, kAxes> keysHeld{};
     for (size_t a = 0; a < kAxes; ++a) {
-        bool up = keyHeld_[size_t(kAxisKeys[a].positive[0])] || keyHeld_[size_t(kAxisKeys[a].positive[1])];
-        bool down = keyHeld_[size_t(kAxisKeys[a].negative[0])] || keyHeld_[size_t(kAxisKeys[a].negative[1])];
+        bool up = actionKeyHeld(kAxisActions[a][0]);
+        bool down = actionKeyHeld(kAxisActions[a][1]);
         keysHeld[a] = up || down;
         float target = float(up) - float(down);
+        float rate = a == Horizontal ? kSteerRate * steering_.sensitivity : kSensitivity;
         float& v = keyRamp_[a];
         if (target != 0.0f) {
             if (v * target < 0.0f) v = 0.0f;  // snap through zero on a change of direction
-            v = std::clamp(v + target * kSensitivity * dt, -1.0f, 1.0f);
+            v = std::clamp(v + target * rate * dt, -1.0f, 1.0f);
         } else {
             v = v > 0.0f ? std::max(0.0f, v - kGravity * dt) : std::min(0.0f, v + kGravity * dt);
         }
-        float value = strongest(v, gamepad[a]);
+        float keys = a == Horizontal ? std::copysign(std::pow(std::fabs(v), steering_.curve), v) : v;
+        float value = strongest(keys, gamepad[a]);
         for (size_t s = 1; s < kSetSources; ++s) value = strongest(value, sourceAxis_[s][a]);
         axis_[a] = value;
     }
     for (size_t b = 0; b < kButtons; ++b) {
         bool held = false;
         for (size_t s = 0; s < kSetSources; ++s) held = held || sourceButton_[s][b];
-        bool keyPress = false;
+        bool press = false;
         if (b < kAxes) {
             held = held || keysHeld[b] || gamepad[b] != 0.0f;
             for (size_t s = 1; s < kSetSources; ++s) held = held || sourceAxis_[s][b] != 0.0f;
-            for (Key k : {kAxisKeys[b].positive[0], kAxisKeys[b].positive[1], kAxisKeys[b].negative[0], kAxisKeys[b].negative[1]})
-                keyPress = keyPress || keyPressed_[size_t(k)];
+            for (Action action : kAxisActions[b]) press = press || actionKeyPressed(action) || actionPadPressed(action);
         } else {
-            Key k = kButtonKeys[b];
-            held = held || keyHeld_[size_t(k)];
-            keyPress = keyPressed_[size_t(k)];
+            Action action = kButtonActions[b - kAxes];
+            held = held || actionKeyHeld(action) || actionPadHeld(action);
+            press = actionKeyPressed(action) || actionPadPressed(action);
+            if (b == Cancel) {
+                // Escape (and so a phone's back key) and the gamepad's Back always go back, whatever is bound.
+                held = held || keyHeld_[size_t(Key::Escape)] || padHeld_[size_t(PadButton::Back)];
+                press = press || keyPressed_[size_t(Key::Escape)] || padPressed_[size_t(PadButton::Back)];
+            }
         }
-        pressed_[b] = (held && !held_[b]) || keyPress || sourceButtonDowns_[b] > 0;
+        pressed_[b] = (held && !held_[b]) || press;
         held_[b] = held;
-        sourceButtonDowns_[b] = 0;
     }
-    float full = 9.80665f * std::sin(glm::radians(kMaxTiltDegrees));
-    tilt_ = std::clamp(-acceleration_.x / full, -1.0f, 1.0f);
+    if (acceleration_.x != 0.0f || acceleration_.y != 0.0f) lean_ = glm::degrees(std::atan2(-acceleration_.x, acceleration_.y));
+    float fromRest = std::remainder(lean_ - tiltSettings_.restDegrees, 360.0f);
+    float past = std::max(0.0f, std::fabs(fromRest) - tiltSettings_.deadZoneDegrees);
+    tilt_ = std::clamp(std::copysign(past * tiltSettings_.sensitivity / kMaxTiltDegrees, fromRest), -1.0f, 1.0f);
+    readNavigation(dt);
+}
+
+void InputSystem::readNavigation(float dt) {
+    auto pad = [this](PadButton b) { return padHeld_[size_t(b)]; };
+    auto key = [this](Key k) { return keyHeld_[size_t(k)]; };
+    float x = stick_[size_t(PadAxis::LeftX)], y = stick_[size_t(PadAxis::LeftY)];  // y down
+    struct Way {
+        NavStep step;
+        Key key;
+        PadButton pad;
+        bool stick;
+    };
+    const Way ways[] = {{NavStep::Up, Key::Up, PadButton::DpadUp, y < -kNavStickThreshold},
+                        {NavStep::Down, Key::Down, PadButton::DpadDown, y > kNavStickThreshold},
+                        {NavStep::Left, Key::Left, PadButton::DpadLeft, x < -kNavStickThreshold},
+                        {NavStep::Right, Key::Right, PadButton::DpadRight, x > kNavStickThreshold}};
+    NavStep pressed = NavStep::None, held = NavStep::None;
+    for (const Way& w : ways) {
+        if (pressed == NavStep::None && (keyPressed_[size_t(w.key)] || padPressed_[size_t(w.pad)])) pressed = w.step;
+        if (held == NavStep::None && (key(w.key) || pad(w.pad) || w.stick)) held = w.step;
+    }
+    navStep_ = NavStep::None;
+    if (pressed != NavStep::None || held != navHeld_) {
+        navStep_ = pressed != NavStep::None ? pressed : held;
+        navRepeatIn_ = kNavRepeatDelay;
+    } else if (held != NavStep::None && (navRepeatIn_ -= dt) <= 0.0f) {
+        navStep_ = held;
+        navRepeatIn_ += kNavRepeatInterval;
+    }
+    navHeld_ = held;
+    if (held != NavStep::None && !(key(Key::Up) || key(Key::Down) || key(Key::Left) || key(Key::Right)) &&
+        !(pad(PadButton::DpadUp) || pad(PadButton::DpadDown) || pad(PadButton::DpadLeft) || pad(PadButton::DpadRight)))
+        pointerLast_ = false;  // the stick was moved
+    accept_ = keyPressed_[size_t(Key::Enter)] || padPressed_[size_t(PadButton::A)];
+}
+
+bool InputSystem::actionKeyHeld(Action action) const {
+    for (Key k : keys_[size_t(action)])
+        if (k != Key::Count && keyHeld_[size_t(k)]) return true;
+    return false;
+}
+
+bool InputSystem::actionKeyPressed(Action action) const {
+    for (Key k : keys_[size_t(action)])
+        if (k != Key::Count && keyPressed_[size_t(k)]) return true;
+    return false;
+}
+
+bool InputSystem::actionPadHeld(Action action) const {
+    PadButton b = pads_[size_t(action)];
+    return b != PadButton::Count && padHeld_[size_t(b)];
+}
+
+bool InputSystem::actionPadPressed(Action action) const {
+    PadButton b = pads_[size_t(action)];
+    return b != PadButton::Count && padPressed_[size_t(b)];
 }
 
 // ---------------------------------------------------------------- reading
 
 int InputSystem::axisIndex(std::string_view name) const {
+    // The axes are named as the first two buttons.
     for (size_t i = 0; i < kAxes; ++i)
-        if (name == kAxisNames[i]) return int(i);
+        if (name == kButtonNames[i]) return int(i);
     if (unknownNames_.insert(std::string(name)).second)
         Log::warning("input: no axis named \"" + std::string(name) + "\" (there are Vertical and Horizontal); it reads 0");
     return -1;
@@ -156,16 +198,78 @@ bool InputSystem::buttonPressed(std::string_view name) const {
     return i >= 0 && pressed_[size_t(i)];
 }
 
+// ---------------------------------------------------------------- settings
+
+void InputSystem::setKeyBinding(Action action, int slot, Key key) {
+    assert(action != Action::Count && slot >= 0 && slot < kKeySlots);
+    if (key != Key::Count)
+        for (auto& slots : keys_) std::replace(slots.begin(), slots.end(), key, Key::Count);
+    keys_[size_t(action)][size_t(slot)] = key;
+}
+
+void InputSystem::setPadBinding(Action action, PadButton button) {
+    assert(action != Action::Count);
+    if (button != PadButton::Count) std::replace(pads_.begin(), pads_.end(), button, PadButton::Count);
+    pads_[size_t(action)] = button;
+}
+
+void InputSystem::resetBindings() {
+    constexpr Key none = Key::Count;
+    keys_ = {{{Key::W, Key::Up}, {Key::S, Key::Down}, {Key::D, Key::Right}, {Key::A, Key::Left}, {Key::Space, none},
+              {Key::C, none}, {Key::Escape, none}}};
+    pads_.fill(PadButton::Count);
+    pads_[size_t(Action::HandBrake)] = PadButton::A;
+    pads_[size_t(Action::ChangeView)] = PadButton::Y;
+    pads_[size_t(Action::Pause)] = PadButton::B;
+}
+
+void InputSystem::setSteering(const Steering& steering) {
+    steering_.sensitivity = finiteIn(steering.sensitivity, 0.25f, 4.0f, 1.0f);
+    steering_.curve = finiteIn(steering.curve, 1.0f, 4.0f, 2.0f);
+}
+
+void InputSystem::setTiltSettings(const Tilt& tilt) {
+    tiltSettings_.deadZoneDegrees = finiteIn(tilt.deadZoneDegrees, 0.0f, 20.0f, 2.0f);
+    tiltSettings_.sensitivity = finiteIn(tilt.sensitivity, 0.25f, 4.0f, 1.0f);
+    tiltSettings_.restDegrees = finiteIn(tilt.restDegrees, -90.0f, 90.0f, 0.0f);
+}
+
 // ---------------------------------------------------------------- feeding
 
 void InputSystem::keyDown(Key key) {
     if (key == Key::Count) return;
-    if (!keyDown_[size_t(key)]) ++keyDowns_[size_t(key)];
+    pointerLast_ = false;
+    if (!keyDown_[size_t(key)]) {
+        ++keyDowns_[size_t(key)];
+        if (!firstKey_) firstKey_ = key;
+    }
     keyDown_[size_t(key)] = true;
 }
 
 void InputSystem::keyUp(Key key) {
     if (key != Key::Count) keyDown_[size_t(key)] = false;
+}
+
+void InputSystem::padButton(PadButton button, bool down) {
+    if (button == PadButton::Count) return;
+    if (down) {
+        pointerLast_ = false;
+        if (!padDown_[size_t(button)]) {
+            ++padDowns_[size_t(button)];
+            if (!firstPadButton_) firstPadButton_ = button;
+        }
+    }
+    padDown_[size_t(button)] = down;
+}
+
+void InputSystem::padAxis(PadAxis axis, float value) {
+    if (axis != PadAxis::Count) stick_[size_t(axis)] = finiteIn(value, -1.0f, 1.0f, 0.0f);
+}
+
+void InputSystem::padRemoved() {
+    stick_.fill(0.0f);
+    padDown_.fill(false);
+    sourceButton_[0].fill(false);
 }
 
 void InputSystem::setAcceleration(glm::vec3 screenAxes) { acceleration_ = screenAxes; }
@@ -184,7 +288,7 @@ size_t InputSystem::sourceIndex(InputSource source) const {
 void InputSystem::setAxis(InputSource source, std::string_view name, float value) {
     int i = axisIndex(name);
     if (i < 0) return;
-    sourceAxis_[sourceIndex(source)][size_t(i)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    sourceAxis_[sourceIndex(source)][size_t(i)] = finiteIn(value, -1.0f, 1.0f, 0.0f);
 }
 
 void InputSystem::setButton(InputSource source, std::string_view name, bool held) {
@@ -205,79 +309,11 @@ void InputSystem::clear(InputSource source) {
 
 void InputSystem::pointer(PointerEvent::Kind kind, int id, glm::vec2 position) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    if (kind == PointerEvent::Down) pointerLast_ = true;
     if (kind == PointerEvent::Down && it == touches_.end()) touches_.push_back({id, position});
     if (kind == PointerEvent::Move && it != touches_.end()) it->position = position;
     if ((kind == PointerEvent::Up || kind == PointerEvent::Cancel) && it != touches_.end()) touches_.erase(it);
     if (pointerListener_) pointerListener_({kind, id, position});
-}
-
-void InputSystem::gamepadAxis(int axis, float value) {
-    if (axis >= 0 && axis < int(stick_.size())) stick_[size_t(axis)] = value;
-}
-
-void InputSystem::gamepadButton(int button, bool down) {
-    int b = -1;
-    if (button == SDL_CONTROLLER_BUTTON_A) b = Jump;
-    if (button == SDL_CONTROLLER_BUTTON_Y) b = ChangeView;
-    if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK) b = Cancel;
-    if (b < 0) return;
-    if (down && !sourceButton_[0][size_t(b)]) ++sourceButtonDowns_[size_t(b)];
-    sourceButton_[0][size_t(b)] = down;
-}
-
-void InputSystem::handleEvent(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_KEYDOWN:
-            if (!e.key.repeat) keyDown(keyOf(e.key.keysym.scancode));
-            break;
-        case SDL_KEYUP: keyUp(keyOf(e.key.keysym.scancode)); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) clear(InputSource::Keyboard);  // no key stuck down
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Down : PointerEvent::Up, PointerEvent::kMouse,
-                        {float(e.button.x), windowSize_.y - float(e.button.y)});
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                pointer(PointerEvent::Move, PointerEvent::kMouse, {float(e.motion.x), windowSize_.y - float(e.motion.y)});
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Down
-                                      : e.type == SDL_FINGERUP ? PointerEvent::Up
-                                                               : PointerEvent::Move;
-            pointer(kind, int(e.tfinger.fingerId), {e.tfinger.x * windowSize_.x, (1.0f - e.tfinger.y) * windowSize_.y});
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            std::erase_if(controllers_, [&](SDL_GameController* c) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
-                SDL_GameControllerClose(c);
-                return true;
-            });
-            stick_.fill(0.0f);
-            sourceButton_[0].fill(false);
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            gamepadAxis(e.caxis.axis, std::max(-1.0f, float(e.caxis.value) / 32767.0f));
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
-        case SDL_SENSORUPDATE: {
-            SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
-            if (sensor && SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) break;
-            setAcceleration(toScreen({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]}, SDL_GetDisplayOrientation(0)));
-            break;
-        }
-        default: break;
-    }
 }
 
 }  // namespace kerb

@@ -51,8 +51,8 @@ WindowOpenResult Window::open(const WindowOptions& options) {
         result.error = std::string("no display found") + kHeadlessHint;
         return result;
     }
-    // Gamepad events come through the window's event pump; a machine without them still plays.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // Gamepad and sensor events come through the window's event pump; a machine without them still plays.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 
     std::unique_ptr<Window> w(new Window);
     w->gles_ = options.gles;
@@ -123,7 +123,7 @@ WindowOpenResult Window::open(const WindowOptions& options) {
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     SDL_QuitSubSystem(kSubsystems);
 }
 

@@ -1,8 +1,13 @@
+#include <cmath>
 #include <map>
+
+#include <SDL2/SDL.h>
+#include <glm/trigonometric.hpp>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/type_registry.h"
+#include "platform/input/sdl_input.h"
 #include "platform/vehicle/control_pointer.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/gear_button.h"
@@ -101,15 +106,69 @@ TEST_F(Controls, TheWheelTurnsWithTheFingerAndSpringsBack) {
     EXPECT_EQ(controls->wheelAngle(), 0.0f);
 }
 
-TEST_F(Controls, TiltSteersWhenAccelerometerSteeringIsOn) {
-    BusController& bus = spawnBus();
-    bus.setInput(std::make_shared<PlayerVehicleInput>(engine));
-    input.setAcceleration({-9.8f * 0.5f, 9.8f * 0.866f, 0});  // leaning 30 degrees right
-    frames(20, 0.02f);
-    EXPECT_NEAR(bus.steerAngle(), 0.0f, 1e-3f);
-    SteeringSettings::accelerometer() = true;
-    frames(50, 0.02f);
-    EXPECT_GT(bus.steerAngle(), 30.0f);
+// Tilt as SDL delivers it: readings pushed on SDL's event queue and taken from it as the window's loop
+// takes them, from a phone's accelerometer or a gamepad's.
+class TiltControls : public Controls {
+protected:
+    TiltControls() : sdl(engine.addSystem(std::make_unique<SdlInput>(input))) {
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    ~TiltControls() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+    // The device turned `degrees` clockwise like a wheel, held in landscape.
+    void lean(float degrees, bool gamepad) {
+        float g = 9.80665f, a = glm::radians(degrees);
+        SDL_Event e{};
+        if (gamepad) {  // its axes are the screen's
+            e.type = SDL_CONTROLLERSENSORUPDATE;
+            e.csensor.sensor = SDL_SENSOR_ACCEL;
+            e.csensor.data[0] = -g * std::sin(a);
+            e.csensor.data[1] = g * std::cos(a);
+        } else {  // a phone's are its portrait ones
+            e.type = SDL_SENSORUPDATE;
+            e.sensor.data[0] = g * std::cos(a);
+            e.sensor.data[1] = g * std::sin(a);
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        SDL_PumpEvents();
+        for (SDL_Event got; SDL_PollEvent(&got);) sdl.handle(got);
+        frames(80, 0.02f);
+    }
+
+    SdlInput& sdl;
+};
+
+TEST_F(TiltControls, TiltFromSensorEventsSteersPastTheDeadZoneFromTheCalibratedRest) {
+    for (bool gamepad : {false, true}) {
+        SCOPED_TRACE(gamepad ? "a gamepad's accelerometer" : "the device's accelerometer");
+        SteeringSettings::accelerometer() = false;
+        input.setTiltSettings({.deadZoneDegrees = 3.0f, .sensitivity = 1.0f, .restDegrees = 0.0f});
+        BusController& bus = spawnBus();
+        bus.setInput(std::make_shared<PlayerVehicleInput>(engine));
+        lean(30.0f, gamepad);
+        EXPECT_NEAR(bus.steerAngle(), 0.0f, 1e-3f) << "not while tilt steering is off";
+        SteeringSettings::accelerometer() = true;
+        lean(30.0f, gamepad);
+        EXPECT_GT(bus.steerAngle(), 30.0f);
+        lean(-30.0f, gamepad);
+        EXPECT_LT(bus.steerAngle(), -30.0f);
+        lean(2.0f, gamepad);
+        EXPECT_NEAR(bus.steerAngle(), 0.0f, 1e-3f) << "inside the dead zone";
+        // Held leaning 20 degrees and calibrated there: that is straight ahead, and upright steers left.
+        lean(20.0f, gamepad);
+        input.calibrateTilt();
+        frames(40, 0.02f);
+        EXPECT_NEAR(bus.steerAngle(), 0.0f, 1e-3f);
+        lean(0.0f, gamepad);
+        EXPECT_LT(bus.steerAngle(), -10.0f);
+        // A higher sensitivity: less lean for the same lock.
+        float tilt = input.tilt();
+        input.setTiltSettings({.deadZoneDegrees = 3.0f, .sensitivity = 1.5f, .restDegrees = 20.0f});
+        frames(1, 0.02f);
+        EXPECT_NEAR(input.tilt(), 1.5f * tilt, 1e-4f);
+        engine.destroy(bus.gameObject());
+        frames(1, 0.02f);
+    }
 }
 
 TEST_F(Controls, TheKeyboardDrivesThePlayersBus) {

@@ -25,12 +25,7 @@ protected:
     }
     // A finger down at window pixel `at` (y up), to both the interface and the input.
     void touch(glm::vec2 at) {
-        SDL_Event e{};
-        e.type = SDL_FINGERDOWN;
-        e.tfinger.fingerId = 1;
-        e.tfinger.x = at.x / ui.screenSize().x;
-        e.tfinger.y = 1.0f - at.y / ui.screenSize().y;
-        input.handleEvent(e);
+        input.pointer(PointerEvent::Down, 1, at);
         ui.pointerDown(1, at);
     }
 
