@@ -171,7 +171,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.button(garage, "Select", kBottom, {140, 70}, {240, 80}, "SELECT", kGreen, opArg("planeselection", 2));
     ui.button(garage, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, opArg("planeselection", 3));
     GameObject& buy = ui.button(garage, "Buy", kBottom, {-140, 70}, {240, 80}, "BUY", kGold, op("buyVehicle"));
-    GameObject& stats = ui.panel(garage, "Stats", kTopLeft, {220, -230}, {360, 200}, kPanel);
+    GameObject& stats = ui.panel(garage, "Stats", kTopLeft, {220, -195}, {360, 200}, kPanel);
     Image* bars[3] = {};
     const char* statNames[] = {"Speed", "Handling", "Acceleration"};
     for (int k = 0; k < 3; ++k) {

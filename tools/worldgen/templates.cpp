@@ -28,8 +28,6 @@ void addTyre(SceneKit& kit, GameObject& wheelMesh, float radius, float width) {
 GameObject& busTemplate(SceneKit& kit, int bus) {
     GameObject& root = game::buildBusTemplate(kit.engine(), bus, "Bus" + std::to_string(bus));
     addBusLook(kit, root, bus);
-    for (const char* wheel : {"WheelFLMesh", "WheelFRMesh", "WheelRLMesh", "WheelRRMesh"})
-        if (GameObject* mesh = root.findChild(wheel)) addTyre(kit, *mesh, 0.5f, 0.32f);
     SceneKit::setLayerDeep(root, kit.layers().player);
     // Spawned traffic keeps clear of the bus's room; cars placed in the scene stop for its body itself
     // ("PlayerBody").
@@ -52,8 +50,23 @@ void addBusLook(SceneKit& kit, GameObject& parent, int bus) {
     const Color paint = busColour(bus);
     const Color roof{0.92f, 0.92f, 0.9f, 1.0f};
     GameObject& look = kit.node(&parent, "Look");
-    kit.shape(look, "Hull", "cube", {0, 1.75f, 0}, {2.55f, 2.5f, 12.0f}, paint);
-    kit.shape(look, "Skirt", "cube", {0, 0.55f, 0}, {2.5f, 0.3f, 11.8f}, {0.15f, 0.15f, 0.16f, 1.0f});
+    // The body above the wheels, and below it the side panels between the wheel arches, so the wheels
+    // show from the side as they turn.
+    kit.shape(look, "Hull", "cube", {0, 2.0f, 0}, {2.55f, 2.0f, 12.0f}, paint);
+    constexpr float kArchHalf = game::kBusWheelRadius + 0.15f;
+    const float panelEnds[] = {-6.0f, game::kBusRearAxle - kArchHalf, game::kBusRearAxle + kArchHalf,
+                               game::kBusFrontAxle - kArchHalf, game::kBusFrontAxle + kArchHalf, 6.0f};
+    for (int k = 0; k < 3; ++k) {
+        const float from = panelEnds[2 * k], to = panelEnds[2 * k + 1];
+        kit.shape(look, "Panel" + std::to_string(k), "cube", {0, 0.7f, (from + to) / 2}, {2.55f, 0.6f, to - from}, paint);
+    }
+    kit.shape(look, "Skirt", "cube", {0, 0.32f, 0}, {1.7f, 0.12f, 11.8f}, {0.15f, 0.15f, 0.16f, 1.0f});
+    // The wheels: a template poses its wheel meshes from the physics; a bus on show gets still ones.
+    for (const game::BusWheelPlace& place : game::kBusWheelPlaces) {
+        GameObject* mesh = parent.findChild(place.mesh);
+        if (!mesh) mesh = &kit.node(&parent, place.mesh, place.centre);
+        addTyre(kit, *mesh, game::kBusWheelRadius, 0.32f);
+    }
     const char* glass = materials::kGlass;
     pane(kit, look, "WindowBand", {0, 2.3f, -0.3f}, {2.57f, 1.0f, 10.4f}, glass);
     pane(kit, look, "Windscreen", {0, 2.0f, 6.0f}, {2.3f, 1.6f, 0.04f}, glass);

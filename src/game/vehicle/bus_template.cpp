@@ -13,8 +13,6 @@ namespace kerb::game {
 namespace {
 
 constexpr float kLength = 12.0f, kWidth = 2.55f, kHeight = 3.2f;
-constexpr float kFrontAxle = 3.3f, kRearAxle = -2.6f, kHalfTrack = 1.05f;
-constexpr float kWheelRadius = 0.5f;
 constexpr float kAnchorHeight = 0.66f;  // the wheel centres rest about a wheel radius up
 // A loaded city bus carries its weight about 1.2 m up on a 2.1 m track: it leans a few degrees in a
 // brisk corner and stays upright as long as the tyres hold, which they stop doing well short of 1 g.
@@ -55,19 +53,14 @@ GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name) {
     box(part(engine, root, "ParkingFront", {0, 1.0f, kLength / 2 - 0.6f}, "ParkingCollider"), {2.0f, 0.8f, 0.8f});
     box(part(engine, root, "ParkingRear", {0, 1.0f, -kLength / 2 + 0.6f}, "ParkingCollider"), {2.0f, 0.8f, 0.8f});
 
-    struct Corner {
-        const char* name;
-        const char* mesh;
-        float x, z;
-        bool front;
-    };
-    for (Corner c : {Corner{"WheelFL", "WheelFLMesh", -kHalfTrack, kFrontAxle, true},
-                     Corner{"WheelFR", "WheelFRMesh", kHalfTrack, kFrontAxle, true},
-                     Corner{"WheelRL", "WheelRLMesh", -kHalfTrack, kRearAxle, false},
-                     Corner{"WheelRR", "WheelRRMesh", kHalfTrack, kRearAxle, false}}) {
-        GameObject& mesh = part(engine, root, c.mesh, {c.x, kWheelRadius, c.z});
-        auto& wheel = part(engine, root, c.name, {c.x, kAnchorHeight, c.z}).addComponent<WheelCollider>();
-        wheel.radius = kWheelRadius;
+    for (const BusWheelPlace& place : kBusWheelPlaces) {
+        const std::string meshName = place.mesh;
+        const std::string colliderName = meshName.substr(0, meshName.size() - 4);  // "WheelFLMesh" -> "WheelFL"
+        const bool front = place.centre.z > 0.0f;
+        GameObject& mesh = part(engine, root, place.mesh, place.centre);
+        auto& wheel = part(engine, root, colliderName.c_str(), {place.centre.x, kAnchorHeight, place.centre.z})
+                          .addComponent<WheelCollider>();
+        wheel.radius = kBusWheelRadius;
         wheel.mass = 120.0f;
         wheel.suspensionDistance = 0.3f;
         wheel.suspensionSpring = 220000.0f;
@@ -75,7 +68,7 @@ GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name) {
         wheel.forceAppPointDistance = 0.0f;
         wheel.forwardFriction = kTyreGripAlong;
         wheel.visual = Handle<GameObject>(mesh);
-        (c.front ? controller.frontWheels : controller.rearWheels).emplace_back(&wheel);
+        (front ? controller.frontWheels : controller.rearWheels).emplace_back(&wheel);
     }
 
     BusPreset::forBus(bus).applyTo(controller);

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <string>
+
+#include <glm/vec3.hpp>
 
 namespace kerb {
 class ContractReport;
@@ -22,6 +25,20 @@ namespace kerb::game {
 //     CharactorInstantiationPoint
 //       Point         where a boarding passenger appears, facing the door
 GameObject& buildBusTemplate(Engine& engine, int bus, const std::string& name);
+
+// Where each wheel's mesh object rests in a bus's root: its name and its centre, a wheel radius up.
+struct BusWheelPlace {
+    const char* mesh;
+    glm::vec3 centre;
+};
+inline constexpr float kBusWheelRadius = 0.5f;
+inline constexpr float kBusFrontAxle = 3.3f, kBusRearAxle = -2.6f, kBusHalfTrack = 1.05f;
+inline constexpr std::array<BusWheelPlace, 4> kBusWheelPlaces = {{
+    {"WheelFLMesh", {-kBusHalfTrack, kBusWheelRadius, kBusFrontAxle}},
+    {"WheelFRMesh", {kBusHalfTrack, kBusWheelRadius, kBusFrontAxle}},
+    {"WheelRLMesh", {-kBusHalfTrack, kBusWheelRadius, kBusRearAxle}},
+    {"WheelRRMesh", {kBusHalfTrack, kBusWheelRadius, kBusRearAxle}},
+}};
 
 // What the game relies on in every bus: the tag "Player", a Rigidbody, a BusController, colliders
 // tagged "ParkingCollider", direct children "camPos1" and "CharactorInstantiationPoint" (with at least
