@@ -8,6 +8,7 @@
 #include "game/level/level_components.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/menumanager.h"
+#include "game/menu/player_settings.h"
 #include "game/stops/stops_components.h"
 #include "game/types/component_types.h"
 #include "platform/ads/ad_network_hub.h"
@@ -22,6 +23,7 @@
 #include "platform/nav/nav_system.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/display_settings.h"
 #include "platform/render/window.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
@@ -134,6 +136,9 @@ void Game::addSystems() {
     std::filesystem::path data = config_.dataDir.empty() ? DataFolder::perUser() : config_.dataDir;
     PreferenceStore& store = engine_.addSystem(std::make_unique<PreferenceStore>(data));
     store.setValueRanges(game::PrefKeys::valueRanges());
+    engine_.addSystem(std::make_unique<DisplaySettings>());
+    // The player's settings hold from the first frame, before any scene applies them again.
+    game::applyPlayerSettings(engine_);
 }
 
 }  // namespace kerb::app

@@ -15,7 +15,11 @@
 #include "game/menu/menumanager.h"
 #include "game/menu/my_audio_settings.h"
 #include "game/menu/play_sound.h"
+#include "game/level/pref_keys.h"
 #include "game/menu/scrollbar_incrementer.h"
+#include "game/menu/settings_page.h"
+#include "game/menu/settings_row.h"
+#include "game/menu/settings_rows.h"
 #include "game/vehicle/rotate_coin.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -28,6 +32,7 @@
 #include "platform/ui/mask.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "worldgen/templates.h"
@@ -42,6 +47,7 @@ const Color kBlue{0.15f, 0.4f, 0.75f, 1.0f};
 const Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
 const Color kGold{0.95f, 0.75f, 0.15f, 1.0f};
 const Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+const Color kRed{0.7f, 0.2f, 0.2f, 1.0f};
 
 std::string number(int n) { return std::to_string(n); }
 
@@ -100,6 +106,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     auto& music = manager.addComponent<AudioSource>();
     music.clip = {"menu_music.ogg"};
     music.loop = true;
+    music.music = true;
     GameObject& clickObject = kit.node(&manager, "Click");
     auto& click = clickObject.addComponent<AudioSource>();
     click.clip = {"click.wav"};
@@ -219,7 +226,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
             GameObject& lock = ui.panel(b, "Lock", kCentre, {0, 0}, {150, 150}, {0.05f, 0.05f, 0.05f, 0.8f});
             // A lock takes the press away from the level under it and says what opens it.
             lock.addComponent<Button>().onClick = opArg("LockedLevel", n - 1);
-            ui.label(lock, "Label", kCentre, {0, 0}, {150, 60}, "LOCKED", 24, kGold);
+            // At the foot of the lock, clear of the level's number in the middle of the button.
+            ui.label(lock, "Label", kBottom, {0, 24}, {150, 40}, "LOCKED", 22, kGold);
             locks.emplace_back(&lock);
         }
     }
@@ -244,37 +252,88 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, op("BackLevel"));
     ui.button(levels, "Garage", kBottomRight, {-110, 60}, {160, 64}, "GARAGE", kGrey, op("BackToSelection"));
 
-    // ---- settings
-    GameObject& settings = ui.panel(canvas, "Settings", kCentre, {0, 0}, {700, 520}, kPanel);
+    // ---- settings: a tab per section, each section's rows from the settings table, one under another
+    GameObject& settings = ui.panel(canvas, "Settings", kCentre, {0, 0}, {1060, 660}, kPanel);
     settings.setActive(false);
-    ui.label(settings, "Title", kTop, {0, -45}, {600, 60}, "SETTINGS", 44, kGold);
-    auto toggle = [&](const char* name, glm::vec2 at, const char* text, const char* operation) {
-        GameObject& t = ui.button(settings, name, kCentre, at, {280, 70}, text, kGrey, op(operation));
-        GameObject& on = ui.panel(t, "On", kRight, {-30, 0}, {40, 40}, kGreen);
-        GameObject& off = ui.panel(t, "Off", kRight, {-30, 0}, {40, 40}, {0.7f, 0.2f, 0.2f, 1});
-        off.setActive(false);
-        return std::vector<Handle<GameObject>>{on, off};
-    };
-    std::vector<Handle<GameObject>> soundOnOff = toggle("Sound", {-160, 120}, "SOUND", "switchSoundStatus");
-    std::vector<Handle<GameObject>> musicOnOff = toggle("Music", {160, 120}, "MUSIC", "switchMusicStatus");
-    ui.label(settings, "ControlsCaption", kCentre, {0, 30}, {600, 40}, "CONTROLS", 28);
-    const struct {
-        const char* name;
-        const char* text;
-        const char* operation;
-        int mode;  // as the level's own control choice numbers it
-    } modes[] = {{"SteeringWheel", "WHEEL", "Steering", 3}, {"Tilt", "TILT", "Tilt", 2}, {"Buttons", "BUTTONS", "Manual", 1}};
-    // A gold bar under the chosen mode.
-    std::vector<Handle<GameObject>> modeMarks(3);
-    for (int k = 0; k < 3; ++k) {
-        GameObject& choice = ui.button(settings, modes[k].name, kCentre, {-220.0f + 220.0f * float(k), -50}, {200, 70},
-                                       modes[k].text, kBlue, op(modes[k].operation));
-        GameObject& mark = ui.panel(choice, "Selected", kBottom, {0, -8}, {200, 8}, kGold);
-        mark.getComponent<Image>()->raycastTarget = false;
-        mark.setActive(false);
-        modeMarks[size_t(modes[k].mode - 1)] = mark;
+    ui.label(settings, "Title", kTop, {0, -40}, {600, 60}, "SETTINGS", 44, kGold);
+    auto& page = settings.addComponent<game::SettingsPage>();
+    const auto& rows = game::settingsRows();
+    std::vector<Handle<GameObject>> sections, soundOnOff, musicOnOff, modeMarks;
+    for (int k = 0; k < game::kSettingsSections; ++k) {
+        const auto section = game::SettingsSection(k);
+        const std::string title(game::sectionTitle(section));
+        GameObject& tab = ui.button(settings, "Tab" + number(k), kTop, {-375.0f + 250.0f * float(k), -110}, {240, 56},
+                                    title, kBlue, {call(settings, game::SettingsPage::kType, "showSection", k)});
+        GameObject& tabMark = ui.panel(tab, "Selected", kBottom, {0, -6}, {240, 8}, kGold);
+        tabMark.getComponent<Image>()->raycastTarget = false;
+        tabMark.setActive(k == 0);
+        page.tabMarks.emplace_back(&tabMark);
+        const char* names[] = {"Audio", "Controls", "Graphics", "Accessibility"};
+        GameObject& area = ui.rect(settings, names[k], kTop, {0, -370}, {980, 460});
+        area.setActive(k == 0);
+        sections.emplace_back(&area);
+        int line = 0;
+        for (const game::SettingsRowSpec& spec : rows) {
+            if (spec.section != section) continue;
+            const std::string key(spec.key);
+            GameObject& rowObject = ui.rect(area, key, kTop, {0, -30.0f - 58.0f * float(line++)}, {980, 52});
+            Text& caption = ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, spec.label, 26);
+            caption.alignment = Text::MiddleLeft;
+            auto& setting = rowObject.addComponent<game::SettingsRow>();
+            setting.key = key;
+            // The row's own operation, or the menu's where the menu owns the switch.
+            auto press = [&](int option) {
+                if (spec.menuOperations.empty()) return std::vector<ControlCall>{call(rowObject, game::SettingsRow::kType, "press", option)};
+                return op(spec.menuOperations[size_t(option)].c_str());
+            };
+            switch (spec.kind) {
+                case game::SettingKind::Toggle: {
+                    GameObject& b = ui.button(rowObject, "Switch", kRight, {-120, 0}, {220, 48}, "", kGrey, press(0));
+                    // The state in a word and in colour: a green tick for on, a red cross for off.
+                    Text& word = ui.label(b, "Label", kCentre, {25, 0}, {150, 44}, game::SettingsRow::kOn, 24);
+                    setting.valueText = word;
+                    GameObject& on = ui.panel(b, "On", kLeft, {30, 0}, {36, 36}, kGreen);
+                    ui.label(on, "Mark", kCentre, {0, 0}, {36, 36}, "\u2713", 26);
+                    GameObject& off = ui.panel(b, "Off", kLeft, {30, 0}, {36, 36}, kRed);
+                    ui.label(off, "Mark", kCentre, {0, 0}, {36, 36}, "\u2717", 26);
+                    off.setActive(false);
+                    for (GameObject* mark : {&on, &off}) mark->getComponent<Image>()->raycastTarget = false;
+                    setting.marks = {on, off};
+                    if (spec.key == game::PrefKeys::Sound) soundOnOff = setting.marks;
+                    if (spec.key == game::PrefKeys::Music) musicOnOff = setting.marks;
+                    break;
+                }
+                case game::SettingKind::Choice: {
+                    const float width = 540.0f / float(spec.choices.size());
+                    for (size_t c = 0; c < spec.choices.size(); ++c) {
+                        GameObject& b = ui.button(rowObject, "Choice" + number(int(c)), kRight,
+                                                  {-540.0f + width * (float(c) + 0.5f), 0}, {width - 10.0f, 48},
+                                                  spec.choices[c], kBlue, press(int(c)));
+                        GameObject& mark = ui.panel(b, "Selected", kBottom, {0, -5}, {width - 10.0f, 7}, kGold);
+                        mark.getComponent<Image>()->raycastTarget = false;
+                        mark.setActive(false);
+                        setting.marks.emplace_back(&mark);
+                    }
+                    if (spec.key == game::PrefKeys::ControlMode) modeMarks = setting.marks;
+                    break;
+                }
+                case game::SettingKind::Slider: {
+                    GameObject& track = ui.rect(rowObject, "Slider", kRight, {-290, 0}, {420, 30});
+                    auto& slider = track.addComponent<Slider>();
+                    slider.minValue = float(spec.low);
+                    slider.maxValue = float(spec.high);
+                    slider.wholeNumbers = true;
+                    slider.interactable = true;
+                    slider.setValue(float(spec.absent));
+                    setting.slider = slider;
+                    setting.valueText = ui.label(rowObject, "Value", kRight, {-40, 0}, {70, 48}, number(spec.absent), 26);
+                    break;
+                }
+            }
+        }
     }
-    ui.button(settings, "Back", kBottom, {0, 60}, {200, 64}, "BACK", kGrey, op("BackSettings"));
+    page.sections = sections;
+    ui.button(settings, "Back", kBottom, {0, 50}, {200, 64}, "BACK", kGrey, op("BackSettings"));
 
     // ---- quit dialog
     GameObject& quit = ui.panel(canvas, "QuitDialog", kCentre, {0, 0}, {560, 260}, kPanel);

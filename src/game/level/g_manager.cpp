@@ -202,7 +202,9 @@ void G_manager::start() {
     required(gearbtn->getComponent<GearButton>(), "GearButton on gearbtn").setEnabled(true);
     required(miniMap->gameObject().getComponent<followCar>(), "followCar on miniMap").setEnabled(true);
 
-    // Nothing clears the menu's flags, so a later one in this order wins.
+    // Nothing clears the menu's flags, so a later one in this order wins. A level started without the
+    // menu (from the command line) takes the mode the player chose in an earlier run.
+    if (!controlModeChosen()) rememberControlMode(store.readInt(PrefKeys::ControlMode));
     if (isSteering()) setSteering(true, false);
     if (isTilt()) setSteering(false, true);
     if (isButtons()) setSteering(false, false);
@@ -312,7 +314,8 @@ void G_manager::SkipObjectives() {
     objectivesSkipped = true;
     engine().clock().setTimeScale(1.0f);
     objectives->setActive(false);
-    controlSelection->setActive(true);
+    // A player who chose the controls once is not asked again (the settings page changes them).
+    controlSelection->setActive(!controlModeChosen());
     gamePlay->setActive(true);
     isPlaying = true;
 }
@@ -325,7 +328,18 @@ void G_manager::Control_options(int option) {
         case 1: setSteering(false, false); break;
         default: return;
     }
+    rememberControlMode(option);
+    preferences(engine()).writeInt(PrefKeys::ControlMode, option);
     controlSelection->setActive(false);
+}
+
+bool G_manager::controlModeChosen() { return isSteering() || isTilt() || isButtons(); }
+
+void G_manager::rememberControlMode(int mode) {
+    if (mode < 1 || mode > 3) return;
+    isButtons() = mode == 1;
+    isTilt() = mode == 2;
+    isSteering() = mode == 3;
 }
 
 void G_manager::pauseVolumeRule() {

@@ -145,6 +145,10 @@ private:
     void freezeBus();
     void setChaseCameraEnabled(bool enabled);
     void setSteering(bool wheel, bool tilt);
+    // Whether a control mode is known (chosen in the menu, in a level, or in an earlier run).
+    static bool controlModeChosen();
+    // The mode (1 buttons, 2 tilt, 3 steering wheel) as the one that counts; other values change nothing.
+    static void rememberControlMode(int mode);
     void pauseVolumeRule();
     void playVolumeRule();
 

@@ -40,6 +40,19 @@ inline constexpr std::string_view ControlMode = "ControlMode";
 // The docking beeps near a bay: 1 on, 0 off; never set, they sound in level 1 only.
 inline constexpr std::string_view DockingBeep = "DockingBeep";
 
+// The settings page (each with its values where its row is, game/menu/settings_rows.cpp).
+inline constexpr std::string_view MusicVolume = "MusicVolume";          // 0..100 percent
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";      // 0..100 percent
+inline constexpr std::string_view Shadows = "Shadows";                  // 1 on, 0 off
+inline constexpr std::string_view ResolutionScale = "ResolutionScale";  // 50..100 percent of the window's pixels
+inline constexpr std::string_view FrameCap = "FrameCap";                // 0 display-paced, 1 30 fps, 2 60 fps, 3 none
+inline constexpr std::string_view FullScreen = "FullScreen";            // 1 full screen, 0 a window
+inline constexpr std::string_view TextSize = "TextSize";                // 0 normal, 1 large, 2 largest
+inline constexpr std::string_view Subtitles = "Subtitles";              // 1 the radio messages are written out
+// The window's size when last changed, in the window system's units.
+inline constexpr std::string_view WindowWidth = "WindowWidth";
+inline constexpr std::string_view WindowHeight = "WindowHeight";
+
 // First-completion markers, index n - 1 for level n.
 inline constexpr std::array<std::string_view, kLevels> FirstCompletion = {
     "oneFirstTime",   "secondFirstTime", "thirdFirstTime",   "forthFirstTime", "fifthFirstTime", "sixthFirstTime",
@@ -62,7 +75,17 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
                                                                           {std::string(LockLevel), {0, kLevels}},
                                                                           {std::string(LevelLoad), {0, kLevels}},
                                                                           {std::string(SelectedVehicle), {0, kBuses - 1}},
-                                                                          {std::string(DockingBeep), {0, 1}}};
+                                                                          {std::string(DockingBeep), {0, 1}},
+                                                                          {std::string(MusicVolume), {0, 100}},
+                                                                          {std::string(EffectsVolume), {0, 100}},
+                                                                          {std::string(Shadows), {0, 1}},
+                                                                          {std::string(ResolutionScale), {50, 100}},
+                                                                          {std::string(FrameCap), {0, 3}},
+                                                                          {std::string(FullScreen), {0, 1}},
+                                                                          {std::string(TextSize), {0, 2}},
+                                                                          {std::string(Subtitles), {0, 1}},
+                                                                          {std::string(WindowWidth), {0, 16384}},
+                                                                          {std::string(WindowHeight), {0, 16384}}};
     for (int n = 1; n <= kLevels; ++n) {
         ranges[BestCoins(n)] = {0, INT_MAX};
         ranges[BestStars(n)] = {0, kMostStars};

@@ -5,6 +5,8 @@
 #include "game/menu/my_audio_settings.h"
 #include "game/menu/play_sound.h"
 #include "game/menu/scrollbar_incrementer.h"
+#include "game/menu/settings_page.h"
+#include "game/menu/settings_row.h"
 #include "platform/core/type_registry.h"
 
 namespace kerb::game {
@@ -15,6 +17,8 @@ void registerMenuComponents(TypeRegistry& registry) {
     registry.add<MyAudioSettings>();
     registry.add<LevelRecord>();
     registry.add<PlaySound>();
+    registry.add<SettingsRow>();
+    registry.add<SettingsPage>();
 }
 
 }  // namespace kerb::game

@@ -11,7 +11,8 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("pan", &AudioSource::pan)
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake);
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music);
 }
 
 void AudioSource::play() {

@@ -17,6 +17,7 @@ public:
     float pan = 0.0f;     // -1 left .. 1 right, for its clip and its one-shots
     bool loop = false;
     bool playOnAwake = true;
+    bool music = false;  // follows the music volume instead of the effects volume
 
     // Plays the clip from the start; on a paused source, resumes instead. Does nothing while the
     // source is disabled or inactive.

@@ -19,6 +19,8 @@ namespace {
 struct ListenerState {
     float volume = 1.0f;
     bool paused = false;
+    float music = 1.0f;    // the player's volumes of the two kinds of sound
+    float effects = 1.0f;
 };
 ListenerState& listenerState() {
     static ListenerState s;
@@ -56,6 +58,10 @@ AudioSystem::~AudioSystem() {
 float AudioSystem::listenerVolume() { return listenerState().volume; }
 void AudioSystem::setListenerVolume(float volume) { listenerState().volume = std::clamp(volume, 0.0f, 1.0f); }
 bool AudioSystem::listenerPaused() { return listenerState().paused; }
+float AudioSystem::musicVolume() { return listenerState().music; }
+void AudioSystem::setMusicVolume(float volume) { listenerState().music = std::clamp(volume, 0.0f, 1.0f); }
+float AudioSystem::effectsVolume() { return listenerState().effects; }
+void AudioSystem::setEffectsVolume(float volume) { listenerState().effects = std::clamp(volume, 0.0f, 1.0f); }
 void AudioSystem::setListenerPaused(bool paused) { listenerState().paused = paused; }
 
 const AudioClip* AudioSystem::clip(const AssetRef& ref) {
@@ -197,7 +203,9 @@ void AudioSystem::endVoice(AudioVoice& voice) {
 void AudioSystem::applyToBackend(AudioVoice& v, const AudioListener* listener) {
     float gain = listenerVolume() * v.volumeScale;
     v.pan = 0.0f;
-    if (const AudioSource* s = v.source.get()) {
+    const AudioSource* s = v.source.get();
+    gain *= s && s->music ? musicVolume() : effectsVolume();
+    if (s) {
         gain *= std::clamp(s->volume, 0.0f, 1.0f);
         v.pan = std::clamp(s->pan, -1.0f, 1.0f);
     }

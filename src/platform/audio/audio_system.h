@@ -37,6 +37,12 @@ public:
     static void setListenerVolume(float volume);
     static bool listenerPaused();
     static void setListenerPaused(bool paused);
+    // The player's volumes (0..1) of music (sources marked `music`) and of every other sound. Creating an
+    // AudioSystem resets them to 1.
+    static float musicVolume();
+    static void setMusicVolume(float volume);
+    static float effectsVolume();
+    static void setEffectsVolume(float volume);
 
     bool silent() const { return backend_->silent(); }
 

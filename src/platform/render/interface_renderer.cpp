@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/quad_batch.h"
+#include "platform/render/text_layout.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -64,6 +65,23 @@ float placeTurned(const GameObject& o, glm::vec2 screen, ScreenRect& r) {
 }
 
 }  // namespace
+
+float InterfaceRenderer::textSize(const Text& text, const ScreenRect& r, float own, float textScale) const {
+    if (!font_ || textScale <= 1.0f || text.text.empty()) return own;
+    // Larger text may wrap onto more lines, but not run out of a rect its own size fits in: from the
+    // player's size, step back towards the label's own until it fits.
+    auto height = [&](float size) {
+        TextLayout layout(*font_, size);
+        return float(layout.wrap(text.text, r.size().x).size()) * layout.lineHeight();
+    };
+    const float room = std::max(r.size().y, height(own));
+    constexpr int kSteps = 4;
+    for (int k = kSteps; k > 0; --k) {
+        float size = own * (1.0f + (textScale - 1.0f) * float(k) / float(kSteps));
+        if (height(size) <= room && TextLayout(*font_, size).widestWord(text.text) <= r.size().x) return size;
+    }
+    return own;
+}
 
 void InterfaceRenderer::draw(const Engine& engine, const UiSystem* ui, glm::vec2 screen, std::optional<glm::vec2> hover,
                              const TargetTexture& targets) {
@@ -160,7 +178,8 @@ void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* u
     }
 
     if (const Text* text = o.getComponent<Text>(); text && text->enabled())
-        batch_.text(font_, text->text, r, float(text->fontSize) * scale, text->alignment, text->color() * Color(1, 1, 1, tint.a));
+        batch_.text(font_, text->text, r, textSize(*text, r, float(text->fontSize) * scale, ui ? ui->textScale() : 1.0f),
+                    text->alignment, text->color() * Color(1, 1, 1, tint.a));
 }
 
 }  // namespace kerb

@@ -12,6 +12,8 @@ class Engine;
 class FontAtlas;
 class GameObject;
 class QuadBatch;
+class Text;
+struct ScreenRect;
 class TextureCache;
 class UiSystem;
 
@@ -38,6 +40,8 @@ public:
               const TargetTexture& targets);
 
 private:
+    // The pixel size of a label: its own size times the player's text size, as far as its rect allows.
+    float textSize(const Text& text, const ScreenRect& r, float own, float textScale) const;
     void drawObject(GameObject& object, float scale, const UiSystem* ui, glm::vec2 screen, std::optional<glm::vec2> hover,
                     const TargetTexture& targets);
 

@@ -22,7 +22,9 @@ glm::vec2 fromTouch(float x, float y, glm::vec2 drawableSize) { return {x * draw
 void UiPointerInput::handle(const SDL_Event& e, glm::vec2 windowSize, glm::vec2 drawableSize) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) hover_ = fromWindow(e.motion.x, e.motion.y, windowSize, drawableSize);
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            hover_ = fromWindow(e.motion.x, e.motion.y, windowSize, drawableSize);
+            if (e.motion.state & SDL_BUTTON_LMASK) ui_.pointerMove(kMousePointer, *hover_);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -42,6 +44,10 @@ void UiPointerInput::handle(const SDL_Event& e, glm::vec2 windowSize, glm::vec2 
             press(id, fromTouch(e.tfinger.x, e.tfinger.y, drawableSize), drawableSize);
             break;
         }
+        case SDL_FINGERMOTION:
+            if (auto it = fingers_.find(std::int64_t(e.tfinger.fingerId)); it != fingers_.end())
+                ui_.pointerMove(it->second, fromTouch(e.tfinger.x, e.tfinger.y, drawableSize));
+            break;
         case SDL_FINGERUP: {
             auto it = fingers_.find(std::int64_t(e.tfinger.fingerId));
             if (it == fingers_.end()) break;

@@ -31,4 +31,12 @@ void ScrollView::lateUpdate() {
     bar->setSize(std::min(1.0f, window->size().x / whole->size().x));
 }
 
+float ScrollView::travelPixels() const {
+    const UiSystem* ui = engine().system<UiSystem>();
+    GameObject* list = content.get();
+    if (!ui || !list) return 0.0f;
+    std::optional<ScreenRect> window = ui->screenRect(gameObject()), whole = ui->screenRect(*list);
+    return window && whole ? std::max(0.0f, whole->size().x - window->size().x) : 0.0f;
+}
+
 }  // namespace kerb

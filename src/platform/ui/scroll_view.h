@@ -19,6 +19,8 @@ public:
     Handle<Scrollbar> scrollbar;
 
     void lateUpdate() override;
+    // How many window pixels the content moves from one end of the scrollbar to the other.
+    float travelPixels() const;
 };
 
 }  // namespace kerb

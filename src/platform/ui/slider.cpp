@@ -17,6 +17,7 @@ void Slider::describe(Describe<Slider>& d) {
     d.field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("interactable", &Slider::interactable)
         .field("value", &Slider::value_);
 }
 

@@ -13,6 +13,8 @@ public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
+    // The player may drag it (a setting); a gauge (the fuel bar) is only shown.
+    bool interactable = false;
 
     float value() const;
     void setValue(float v);

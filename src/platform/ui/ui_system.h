@@ -13,6 +13,9 @@ namespace kerb {
 class Button;
 class Engine;
 class GameObject;
+class ScrollView;
+class Scrollbar;
+class Slider;
 
 // Pointer input for the interface. Points are window pixels from the bottom-left corner, y up (the
 // input layer flips the window system's top-down y). Each pointer (mouse, each touch) has an id.
@@ -22,6 +25,11 @@ class GameObject;
 // targets, clipped by masks. The press lands on the button on that target or its nearest ancestor, if it
 // is pressable; otherwise it is absorbed. A click is a press and a release of the same pointer on the
 // same pressable button; its on-click list runs at once, guarded like a callback ("onClick").
+//
+// Dragging: a press on a Slider or a Scrollbar (the target or one of its ancestors) sets its value where
+// the pointer is and follows the pointer until it is let go. A press inside a ScrollView that then moves
+// further than kDragStart pixels along the view scrolls it with the pointer, and no longer clicks the
+// button it began on.
 class UiSystem : public EngineSystem {
 public:
     explicit UiSystem(Engine& engine, glm::vec2 screenSize = {1280.0f, 720.0f});
@@ -37,16 +45,39 @@ public:
 
     void pointerDown(int pointerId, glm::vec2 point);
     void pointerUp(int pointerId, glm::vec2 point);
+    // A held pointer moved (a pointer that is not down is ignored).
+    void pointerMove(int pointerId, glm::vec2 point);
     // The pointer went away without a release (a touch cancelled, the window lost focus): no click.
     void pointerCancel(int pointerId);
 
     // Whether some pointer is down on the button and it is still pressable (on-screen pedals).
     bool isHeld(const Button& button) const;
 
+    // Every label is drawn this many times its own size (the player's text size), never wider than its
+    // rect where its own size fits.
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale) { textScale_ = scale; }
+
+    static constexpr float kDragStart = 12.0f;
+
 private:
+    struct Drag {
+        Handle<Slider> slider;
+        Handle<Scrollbar> scrollbar;
+        Handle<ScrollView> view;
+        glm::vec2 start{0.0f};
+        float startValue = 0.0f;  // of the view's scrollbar
+        bool scrolling = false;
+    };
+    // The top-most object that catches a press at `point`, or null.
+    GameObject* topTarget(glm::vec2 point) const;
+    void dragTo(Drag& drag, int pointerId, glm::vec2 point);
+
     Engine& engine_;
     glm::vec2 screenSize_;
+    float textScale_ = 1.0f;
     std::map<int, Handle<Button>> pressed_;
+    std::map<int, Drag> drags_;
 };
 
 }  // namespace kerb

@@ -102,14 +102,30 @@ TEST_F(GameplayTest, ASelectedVehicleOutsideTheGarageSpawnsBusZeroAndSaysSo) {
     }
 }
 
-TEST_F(GameplayTest, SkipObjectivesStartsThePlay) {
-    build();
-    frames(1);
-    g().SkipObjectives();
-    EXPECT_EQ(engine.clock().timeScale(), 1.0f);
-    EXPECT_FALSE(objectives->activeSelf());
-    EXPECT_TRUE(controlSelection->activeSelf());
-    EXPECT_TRUE(gamePlay->activeSelf());
+TEST_F(GameplayTest, SkipObjectivesStartsThePlayAndAsksForTheControlsOnlyWhenNoneWasEverChosen) {
+    // "ControlMode" as stored by an earlier run (0: never chosen; 7: not a mode) and what the level drives with.
+    struct Case {
+        int stored;
+        bool asked, wheel, accelerometer;
+    };
+    for (Case c : {Case{0, true, true, true}, Case{7, true, true, true}, Case{1, false, false, false},
+                   Case{2, false, false, true}, Case{3, false, true, false}}) {
+        SCOPED_TRACE(c.stored);
+        G_manager::isSteering() = G_manager::isTilt() = G_manager::isButtons() = false;
+        SteeringSettings::steeringWheel() = SteeringSettings::accelerometer() = true;
+        if (c.stored) store->writeInt(PrefKeys::ControlMode, c.stored);
+        build();
+        frames(1);
+        g().SkipObjectives();
+        EXPECT_EQ(engine.clock().timeScale(), 1.0f);
+        EXPECT_FALSE(objectives->activeSelf());
+        EXPECT_EQ(controlSelection->activeSelf(), c.asked);
+        EXPECT_TRUE(gamePlay->activeSelf());
+        EXPECT_EQ(SteeringSettings::steeringWheel(), c.wheel);
+        EXPECT_EQ(SteeringSettings::accelerometer(), c.accelerometer);
+        for (const auto& root : engine.roots()) engine.destroy(*root);
+        frames(1);
+    }
 }
 
 // A tap on START while the gameplay scene is still loading arrives before the level start has run.
@@ -181,7 +197,11 @@ TEST_F(GameplayTest, TheInLevelControlChoiceSetsTheSteeringAndClosesItsPanel) {
         EXPECT_EQ(controlSelection->activeSelf(), !c.panelClosed);
         EXPECT_TRUE(g().BtnSound->isPlaying());
     }
-    EXPECT_FALSE(G_manager::isSteering() || G_manager::isTilt() || G_manager::isButtons());
+    // The last choice made (buttons) is the one the next level takes, and the store keeps it for the next
+    // run: the panel does not ask again.
+    EXPECT_TRUE(G_manager::isButtons());
+    EXPECT_FALSE(G_manager::isSteering() || G_manager::isTilt());
+    EXPECT_EQ(store->readInt(PrefKeys::ControlMode), 1);
 }
 
 // ---------------------------------------------------------------- the clock

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/preference_store.h"
+
+namespace kerb::game {
+
+// The rows of the settings page, one line of the table in settings_rows.cpp each. The menu scene's
+// generator lays them out in their sections; a SettingsRow on each shows and changes its value.
+enum class SettingsSection { Audio, Controls, Graphics, Accessibility };
+inline constexpr int kSettingsSections = 4;
+
+enum class SettingKind {
+    Toggle,  // one button that switches between `on` and `off`
+    Choice,  // one button per value, `low`, `low` + `step`, ... (as many as `choices`)
+    Slider,  // dragged from `low` to `high`
+};
+
+struct SettingsRowSpec {
+    SettingsSection section;
+    std::string label;
+    SettingKind kind;
+    std::string_view key;  // in the preference store
+    int absent;            // what a key never written means
+    int low = 0, high = 1, step = 1;  // Choice and Slider values; a Toggle is on at `high`, off at `low`
+    std::vector<std::string> choices = {};
+    // Menu operations the row's buttons call instead of writing the key themselves (the sound and music
+    // switches, the control mode): one for a Toggle, one per choice.
+    std::vector<std::string> menuOperations = {};
+};
+
+const std::vector<SettingsRowSpec>& settingsRows();
+std::string_view sectionTitle(SettingsSection section);
+
+// The stored value of a settings row's key, or what its row says an absent key means; a key without a
+// row reads as the store has it.
+int settingValue(const PreferenceStore& store, std::string_view key);
+
+}  // namespace kerb::game
