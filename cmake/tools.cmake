@@ -29,3 +29,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/kerbside.png ${CMAKE_BINARY_
 add_custom_target(desktop_icons ALL DEPENDS ${CMAKE_BINARY_DIR}/icons/kerbside.png ${CMAKE_BINARY_DIR}/icons/kerbside.svg)
 # A player's build (the game target alone) then holds everything `cmake --install` installs.
 add_dependencies(kerbside desktop_icons)
+
+# The content pack: one data file with every file of content/, read in place of the folder.
+add_executable(pack_content ${CMAKE_SOURCE_DIR}/tools/pack/main.cpp)
+target_link_libraries(pack_content PRIVATE kerb_core)

@@ -41,7 +41,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_flag("--autopilot", o.autopilot, "let the autopilot drive");
     cli.add_option("--seed", o.seed, "seed of the shared random generator");
     cli.add_option("--data-dir", o.dataDir, "folder of the preference store");
-    cli.add_option("--content", o.contentDir, "content folder (default: the installed content)");
+    cli.add_option("--content", o.contentDir, "content folder or content pack (default: the installed content)");
     cli.add_option("--max-seconds", o.maxSeconds, "stop a headless run after this many simulated seconds")
         ->check(maxSeconds);
     cli.add_flag("--figures", o.figures, "add traffic, walker and radar figures to a headless level's result");

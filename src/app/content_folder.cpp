@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/core/file_layer.h"
+
 namespace kerb::app {
 namespace {
 
 bool holdsContent(const std::filesystem::path& folder) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(folder / "settings.json", ec);
+    return FileLayer::isFile(folder / "settings.json");
 }
 
 }  // namespace

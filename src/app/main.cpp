@@ -8,6 +8,7 @@
 #include "app/windowed_session.h"
 #include "platform/content/content_check.h"
 #include "platform/core/crash_note.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 #include "platform/store/data_folder.h"
 
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path& content = found.path;
+    // A content pack (tools/pack) is read in place of the folder: its files appear under its own path.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(content, ec)) {
+        std::string error;
+        if (!kerb::FileLayer::mountPack(content, content, &error)) {
+            std::cerr << "kerbside: " << error << "\n";
+            return 2;
+        }
+    }
 
     if (o.mode == Options::Mode::CheckContent) {
         kerb::app::Game::registerComponentTypes();

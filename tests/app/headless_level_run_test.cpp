@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/headless_level_run.h"
+#include "platform/core/file_layer.h"
 #include "game_session.h"
 #include "platform/store/preference_store.h"
 #include "program_run.h"
@@ -129,16 +131,27 @@ TEST(HeadlessLevelRunTest, TheProgramSaysSoWhenTheGameplaySceneDoesNotStart) {
     EXPECT_EQ(r.out, "");
 }
 
-TEST(HeadlessLevelRunTest, TheProgramCompletesLevelOneTheSameWayTwice) {
+// Once from the content folder and once from its content pack (the browser build's form of it).
+TEST(HeadlessLevelRunTest, TheProgramCompletesLevelOneTheSameWayFromTheFolderAndFromItsPack) {
+    test::TempFolder packs;
+    std::filesystem::path pack = packs.path() / "content.pack";
+    std::string error;
+    ASSERT_TRUE(FileLayer::writePack(std::filesystem::path(KERB_SOURCE_DIR) / "content", pack, &error)) << error;
     std::string results[2];
-    for (std::string& result : results) {
+    const std::string contents[2] = {"", " --content " + pack.string()};
+    for (int i = 0; i < 2; ++i) {
         test::TempFolder data;
-        Finished r = test::runProgram("--headless --level 1 --autopilot --seed 3 --data-dir " + data.path().string());
+        Finished r = test::runProgram("--headless --level 1 --autopilot --seed 3 --data-dir " + data.path().string() + contents[i]);
         EXPECT_EQ(r.code, 0) << r.out << r.errors;
-        result = r.lastLine();
-        EXPECT_EQ(nlohmann::json::parse(result)["result"], "completed") << r.out;
+        results[i] = r.lastLine();
+        EXPECT_EQ(nlohmann::json::parse(results[i])["result"], "completed") << r.out;
     }
     EXPECT_EQ(results[0], results[1]);
+
+    std::ofstream(packs.path() / "damaged.pack") << "KERBPACK";
+    Finished damaged = test::runProgram("--headless --level 1 --content " + (packs.path() / "damaged.pack").string());
+    EXPECT_EQ(damaged.code, 2);
+    EXPECT_NE(damaged.errors.find("damaged.pack is not a content pack"), std::string::npos) << damaged.errors;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/content/asset_catalog.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -29,13 +30,11 @@ AssetRef texture(const json& value, const char* key, AssetCatalog& assets) {
 }
 
 NativeAdDescription describe(const fs::path& file, AssetCatalog& assets) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot be read");
-    std::ostringstream contents;
-    contents << in.rdbuf();
+    auto contents = FileLayer::read(file);
+    if (!contents) throw std::runtime_error("cannot be read");
     // The parser would take a NUL byte for the end and ignore the rest.
-    if (contents.str().find('\0') != std::string::npos) throw std::runtime_error("holds a NUL byte");
-    json doc = json::parse(contents.str());  // a parse error names the byte position
+    if (contents->find('\0') != std::string::npos) throw std::runtime_error("holds a NUL byte");
+    json doc = json::parse(*contents);  // a parse error names the byte position
     if (!doc.is_object()) throw std::runtime_error("must be a JSON object");
 
     NativeAdDescription ad;
@@ -76,11 +75,7 @@ NativeAdDescription describe(const fs::path& file, AssetCatalog& assets) {
 NativeAdCatalog NativeAdCatalog::load(const std::string& contentDir) {
     NativeAdCatalog catalog;
     fs::path dir = fs::path(contentDir) / "ads" / "native";
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    std::vector<fs::path> files = FileLayer::files(dir, ".json");
     if (files.empty()) catalog.problems_.push_back("native ad " + dir.string() + ": no descriptions (*.json)");
 
     AssetCatalog assets(contentDir);

@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/file_layer.h"
 
 namespace kerb {
 namespace {
@@ -20,8 +20,9 @@ uint64_t littleEndian(const unsigned char* p, int bytes) {
 // Ogg Vorbis: the sample rate sits in the identification header on the first page, and the last page's
 // granule position is the number of samples in the stream.
 std::optional<float> oggLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto file = FileLayer::read(path);
+    if (!file) return std::nullopt;
+    std::vector<unsigned char> d(file->begin(), file->end());
     auto isPage = [&](size_t at) { return at + 27 <= d.size() && std::string_view((const char*)&d[at], 4) == "OggS"; };
     if (!isPage(0)) return std::nullopt;
     size_t packet = 27 + size_t(d[26]);  // after the segment table
@@ -42,7 +43,9 @@ std::optional<float> wavLength(const std::string& path) {
     SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes)) return std::nullopt;
+    auto file = FileLayer::read(path);
+    if (!file || !SDL_LoadWAV_RW(SDL_RWFromConstMem(file->data(), int(file->size())), 1, &wav, &buffer, &bytes))
+        return std::nullopt;
     SDL_FreeWAV(buffer);
     double frameBytes = double(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
     if (frameBytes <= 0.0 || wav.freq <= 0) return std::nullopt;

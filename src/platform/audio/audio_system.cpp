@@ -11,6 +11,7 @@
 #include "platform/audio/mixer_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -74,7 +75,7 @@ const AudioClip* AudioSystem::clip(const AssetRef& ref) {
     if (isPlainName(ref.name)) {
         for (const char* ext : {"", ".ogg", ".wav"}) {
             path = (std::filesystem::path(options_.soundsDir) / (ref.name + ext)).string();
-            if (std::filesystem::is_regular_file(path) && (length = AudioClip::readLength(path))) break;
+            if (FileLayer::isFile(path) && (length = AudioClip::readLength(path))) break;
         }
     }
     if (!length) {

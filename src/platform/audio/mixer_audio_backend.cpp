@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/core/file_layer.h"
+
 namespace kerb {
 namespace {
 constexpr int kChannels = 32;
@@ -35,7 +37,8 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 int MixerAudioBackend::load(const std::string& path) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    auto file = FileLayer::read(path);  // the mixer decodes it into a chunk of its own
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(SDL_RWFromConstMem(file->data(), int(file->size())), 1) : nullptr;
     if (!chunk) return -1;
     chunks_.push_back(chunk);
     return int(chunks_.size()) - 1;

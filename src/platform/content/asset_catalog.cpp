@@ -1,5 +1,8 @@
 #include "platform/content/asset_catalog.h"
 
+#include "platform/core/file_layer.h"
+
+
 namespace kerb {
 
 const char* AssetCatalog::folderOf(std::string_view kind) {
@@ -30,8 +33,7 @@ bool AssetCatalog::exists(std::string_view kind, std::string_view name) {
     if (!folder || !isSafeName(name)) return false;
     std::string key = std::string(kind) + ":" + std::string(name);
     if (auto it = known_.find(key); it != known_.end()) return it->second;
-    std::error_code ec;
-    bool found = std::filesystem::is_regular_file(contentDir_ / folder / std::string(name), ec);
+    bool found = FileLayer::isFile(contentDir_ / folder / std::string(name));
     known_.emplace(std::move(key), found);
     return found;
 }

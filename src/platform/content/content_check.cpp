@@ -5,21 +5,13 @@
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_layer.h"
 
 namespace kerb {
 namespace {
 
 void add(std::vector<LoadError>& to, const std::vector<LoadError>& from) {
     to.insert(to.end(), from.begin(), from.end());
-}
-
-std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 }  // namespace
@@ -29,8 +21,7 @@ ContentCheck::ContentCheck(Engine& engine, std::filesystem::path contentDir, Nee
 
 std::vector<LoadError> ContentCheck::run() {
     std::vector<LoadError> problems;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(contentDir_, ec)) {
+    if (!FileLayer::isFolder(contentDir_)) {
         problems.push_back({LoadError::Kind::File, contentDir_.string(), 0, 0, "", "", "no content folder here"});
         return problems;
     }
@@ -40,15 +31,15 @@ std::vector<LoadError> ContentCheck::run() {
     SceneLoader loader(engine_, contentDir_);
     if (settings.settings) loader.setLayerNames(settings.settings->physics().layers);
     LoadResult templates = loader.loadTemplates();
-    templates_ = int(jsonFiles(contentDir_ / "templates").size());
+    templates_ = int(FileLayer::files(contentDir_ / "templates", ".json").size());
     add(problems, templates.errors);
     add(problems, templates.violations);
 
-    const std::vector<std::filesystem::path> scenes = jsonFiles(contentDir_ / "scenes");
+    const std::vector<std::filesystem::path> scenes = FileLayer::files(contentDir_ / "scenes", ".json");
     if (scenes.empty())
         problems.push_back({LoadError::Kind::File, (contentDir_ / "scenes").string(), 0, 0, "", "", "no scenes here"});
     for (const std::string& needed : needs_.scenes)
-        if (!std::filesystem::is_regular_file(contentDir_ / "scenes" / needed, ec))
+        if (!FileLayer::isFile(contentDir_ / "scenes" / needed))
             problems.push_back({LoadError::Kind::File, (contentDir_ / "scenes" / needed).string(), 0, 0, "", "",
                                 "missing: the game loads this scene"});
     for (const auto& check : needs_.fileChecks)

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/file_layer.h"
+
 namespace kerb {
 namespace {
 
@@ -71,15 +73,12 @@ std::unique_ptr<JsonFile> JsonFile::parse(std::string text, std::string name, st
 }
 
 std::unique_ptr<JsonFile> JsonFile::read(const std::string& path, std::vector<LoadError>& errors) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+    auto text = FileLayer::read(path);
+    if (!text) {
         errors.push_back({LoadError::Kind::File, path, 0, 0, "", "", "cannot read the file"});
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(std::move(text).str(), path, errors);
+    return parse(std::move(*text), path, errors);
 }
 
 size_t JsonFile::skipSpace(size_t at) const {

@@ -4,6 +4,7 @@
 
 #include "platform/content/json_file.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -61,11 +62,7 @@ LoadResult SceneLoader::loadTemplate(const std::string& name) {
 
 LoadResult SceneLoader::loadTemplates() {
     LoadResult all;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(contentDir_ / "templates", ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    std::vector<std::filesystem::path> files = FileLayer::files(contentDir_ / "templates", ".json");
     std::vector<std::string> failedBefore;
     for (const auto& [name, result] : failed_) failedBefore.push_back(name);
     for (const auto& f : files) {
@@ -113,8 +110,7 @@ const GameObject* SceneLoader::templateFor(const std::string& name, const JsonFi
         for (; it != loading_.end(); ++it) chain += *it + " -> ";
         return fail(Kind::TemplateCycle, "templates place each other: " + chain + name);
     }
-    std::error_code ec;
-    if (!failed_.count(name) && !std::filesystem::is_regular_file(templatePath(name), ec))
+    if (!failed_.count(name) && !FileLayer::isFile(templatePath(name)))
         return fail(Kind::MissingTemplate, "no template '" + name + "' (templates/" + name + ".json)");
     bool firstTry = !failed_.count(name);
     LoadResult loaded = loadTemplate(name);

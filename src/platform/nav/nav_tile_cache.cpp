@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -95,8 +97,9 @@ bool NavTileCache::save(const std::string& path) const {
 }
 
 bool NavTileCache::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto file = FileLayer::read(path);
+    std::istringstream in(file ? std::move(*file) : std::string());
+    if (!file) {
         Log::warning("navigation: no tile cache at " + path + "; the walkable surface is built as the scene loads");
         return false;
     }

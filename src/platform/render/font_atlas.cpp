@@ -15,6 +15,7 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -26,13 +27,13 @@ struct FontAtlas::Font {
 FontAtlas::~FontAtlas() = default;
 
 std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto file = FileLayer::read(path);
+    if (!file) {
         if (error) *error = path + ": cannot open the font file";
         return nullptr;
     }
     std::unique_ptr<FontAtlas> atlas(new FontAtlas);
-    atlas->file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    atlas->file_.assign(file->begin(), file->end());
     atlas->font_ = std::make_unique<Font>();
     const unsigned char* data = atlas->file_.data();
     if (atlas->file_.size() < 12 || stbtt_GetFontOffsetForIndex(data, 0) < 0 ||

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/asset_catalog.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 
 namespace kerb {
@@ -53,11 +54,11 @@ Material MaterialLibrary::load(const std::string& name) const {
         return m;
     }
     std::filesystem::path file = std::filesystem::path(contentDir_) / AssetCatalog::folderOf("material") / name;
-    std::ifstream in(file);
-    if (!in) return m;  // no file: the name decides
+    auto text = FileLayer::read(file);
+    if (!text) return m;  // no file: the name decides
     Material fromFile = m;
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        nlohmann::json j = nlohmann::json::parse(*text);
         for (const auto& [key, value] : j.items()) {
             if (key == "color") {
                 fromFile.color = {channel(value, 0, 1), channel(value, 1, 1), channel(value, 2, 1), channel(value, 3, 1)};

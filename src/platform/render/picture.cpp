@@ -17,11 +17,18 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/core/file_layer.h"
+
 namespace kerb {
 
 std::optional<Picture> Picture::load(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    auto file = FileLayer::read(path);
+    if (!file) {
+        if (error) *error = path + ": cannot read the file";
+        return std::nullopt;
+    }
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file->data()), int(file->size()), &w, &h, &channels, 4);
     if (!data) {
         if (error) *error = path + ": " + stbi_failure_reason();
         return std::nullopt;
