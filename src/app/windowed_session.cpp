@@ -10,10 +10,12 @@
 #include "app/frame_figures.h"
 #include "app/game.h"
 #include "app/player_input.h"
+#include "game/level/pref_keys.h"
 #include "game/menu/sound_setting.h"
 #include "platform/ads/ad_network_hub.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
+#include "platform/render/display_settings.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/render_system.h"
 #include "platform/render/ui_pointer_input.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr float kLongestFrame = 0.1f;
 // A screenshot run's figures leave out its first frames: the scene's load and the first uploads.
 constexpr int kWarmUpFrames = 10;
+// A remembered window smaller than this (a damaged value) is not reopened.
+constexpr int kSmallestWindow = 160;
 }  // namespace
 
 void WindowedSession::answerFocus(Game& game, bool focused) {
@@ -37,10 +41,41 @@ void WindowedSession::answerFocus(Game& game, bool focused) {
     if (!focused) game.store().flush();
 }
 
+void WindowedSession::rememberWindow(Game& game, const Window& window, const SDL_Event& event) {
+    // The size of a window, not of the screen it fills, is the one to open with next time.
+    if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED || window.fullscreen()) return;
+    glm::ivec2 size = window.size();
+    if (size.x < kSmallestWindow || size.y < kSmallestWindow) return;
+    game.store().writeInt(game::PrefKeys::WindowWidth, size.x);
+    game.store().writeInt(game::PrefKeys::WindowHeight, size.y);
+}
+
+void WindowedSession::followQuality(Game& game, Window& window, RenderQuality& wanted, RenderQuality& shown) {
+    // F11 changes the window itself: the settings page then shows and keeps what the player did.
+    if (window.fullscreen() != shown.fullscreen) {
+        shown.fullscreen = wanted.fullscreen = window.fullscreen();
+        game.store().writeInt(game::PrefKeys::FullScreen, shown.fullscreen ? 1 : 0);
+    }
+    if (wanted.fullscreen != shown.fullscreen) window.setFullscreen(shown.fullscreen = wanted.fullscreen);
+    if (wanted.vsync != shown.vsync) window.setVsync(shown.vsync = wanted.vsync);
+}
+
 int WindowedSession::run(Game& game, const Options& options) {
+    const bool screenshot = !options.screenshotFile.empty();
+    RenderQuality& quality = game.engine().system<DisplaySettings>()->quality;
     WindowOptions windowOptions;
     windowOptions.gles = options.gles;
-    windowOptions.vsync = options.screenshotFile.empty();
+    // A screenshot run is the render benchmark: a window of the usual size, as fast as it goes.
+    windowOptions.vsync = !screenshot && quality.vsync;
+    if (!screenshot) {
+        windowOptions.fullscreen = quality.fullscreen;
+        // The size the player last gave the window (too large for this display, it is made smaller).
+        const int width = game.store().readInt(game::PrefKeys::WindowWidth), height = game.store().readInt(game::PrefKeys::WindowHeight);
+        if (width >= kSmallestWindow && height >= kSmallestWindow) {
+            windowOptions.width = width;
+            windowOptions.height = height;
+        }
+    }
     WindowOpenResult opened = Window::open(windowOptions);
     if (!opened.window) {
         std::fprintf(stderr, "kerbside: %s\n", opened.error.c_str());
@@ -70,6 +105,9 @@ int WindowedSession::run(Game& game, const Options& options) {
         PlayerInput::route(event, sdlInput, overlay);
     });
     window.addFocusHandler([&](bool focused) { answerFocus(game, focused); });
+    RenderQuality shown = quality;
+    shown.vsync = windowOptions.vsync;
+    if (!screenshot) window.addEventHandler([&](const SDL_Event& event) { rememberWindow(game, window, event); });
 
     if (options.level > 0) {
         // As the menu does when a level is chosen.
@@ -94,7 +132,7 @@ int WindowedSession::run(Game& game, const Options& options) {
             SDL_Delay(50);
             continue;
         }
-        if (!options.screenshotFile.empty()) step = 1.0f / 60.0f;  // the same picture on every machine
+        if (screenshot) step = 1.0f / 60.0f;  // the same picture on every machine
         engine.frame(step);
         if (std::optional<std::string> failure = game.takeSceneFailure()) {
             std::fprintf(stderr, "kerbside: a scene cannot be loaded, so there is nothing to show: %s\n", failure->c_str());
@@ -102,7 +140,13 @@ int WindowedSession::run(Game& game, const Options& options) {
         }
         if (autopilot) autopilot->drive();
         PlayerInput::answerEscape(engine, input);
+        if (!screenshot) followQuality(game, window, quality, shown);
         Uint64 frameEnd = SDL_GetPerformanceCounter();
+        if (!screenshot && quality.frameCap > 0) {
+            const double least = 1.0 / double(quality.frameCap), took = double(frameEnd - frameStart) / ticksPerSecond;
+            if (took < least) SDL_Delay(Uint32((least - took) * 1000.0));
+            frameEnd = SDL_GetPerformanceCounter();
+        }
         if (!options.screenshotFile.empty() && ++framesRun > kWarmUpFrames)
             figures.record(double(frameEnd - frameStart) / ticksPerSecond, renderer.lastFrame().drawCalls);
         frameStart = frameEnd;

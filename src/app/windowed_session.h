@@ -1,6 +1,13 @@
 #pragma once
 #include <string>
 
+union SDL_Event;
+
+namespace kerb {
+class Window;
+struct RenderQuality;
+}  // namespace kerb
+
 namespace kerb::app {
 
 class Game;
@@ -26,6 +33,12 @@ public:
     // Losing the focus pauses the sound and saves the store; regaining it resumes the sound, unless the
     // player has switched it off.
     static void answerFocus(Game& game, bool focused);
+
+    // Keeps the window's size in the store whenever the player resizes it (not while full screen).
+    static void rememberWindow(Game& game, const Window& window, const SDL_Event& event);
+    // Brings the window to the full screen and display pacing the player `wanted` (the settings page);
+    // `shown` is what the window has. A change made with F11 is stored as the player's choice.
+    static void followQuality(Game& game, Window& window, RenderQuality& wanted, RenderQuality& shown);
 };
 
 }  // namespace kerb::app

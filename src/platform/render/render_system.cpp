@@ -1,5 +1,6 @@
 #include "platform/render/render_system.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/display_settings.h"
 #include "platform/render/ui_pointer_input.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
@@ -69,10 +71,13 @@ void RenderSystem::drawFrame() {
     UiSystem* ui = engine_.system<UiSystem>();
     if (ui) ui->setScreenSize(glm::vec2(size));
 
+    const DisplaySettings* display = engine_.system<DisplaySettings>();
+    const RenderQuality quality = display ? display->quality : RenderQuality{};
+
     scene_.gather(engine_);
     int draws = 0;
     const RenderScene::View* main = scene_.mainCamera();
-    if (main) draws += world_.drawShadows(scene_, *main);
+    if (main && quality.shadows) draws += world_.drawShadows(scene_, *main);
 
     for (auto& [name, slot] : targets_) slot.drawn = false;
     for (const RenderScene::View& view : scene_.cameras()) {
@@ -85,17 +90,30 @@ void RenderSystem::drawFrame() {
         slot.drawn = true;
     }
 
+    // Below full resolution the world is drawn into a smaller picture, stretched over the window under
+    // the interface, which stays sharp.
+    const float scale = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
+    const glm::ivec2 worldSize = glm::max(glm::ivec2(glm::vec2(size) * scale), glm::ivec2(1));
+    const bool scaled = main && worldSize != size;
+    if (scaled) {
+        if (!worldTarget_ || worldTarget_->size() != worldSize) worldTarget_ = std::make_unique<RenderTarget>(worldSize);
+        worldTarget_->bind();
+        draws += world_.draw(scene_, *main, worldSize, {.shadows = quality.shadows});
+    } else if (!main) {
+        worldTarget_.reset();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
-    if (main) {
-        draws += world_.draw(scene_, *main, size, {});
-    } else {
+    if (main && !scaled) {
+        draws += world_.draw(scene_, *main, size, {.shadows = quality.shadows});
+    } else if (!main) {
         glClearColor(0.76f, 0.84f, 0.92f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     glm::vec2 screen(size);
     batch_.begin(size);
+    if (scaled) batch_.image({{0.0f, 0.0f}, screen}, worldTarget_->texture(), {0.0f, 0.0f}, {1.0f, 1.0f}, Color(1.0f));
     interface_.draw(engine_, ui, screen, pointer_ ? pointer_->hover() : std::nullopt, [this](std::string_view name) -> GLuint {
         auto it = targets_.find(name);
         return it != targets_.end() && it->second.drawn ? it->second.target->texture() : 0;

@@ -37,6 +37,7 @@ struct RenderOptions {
 //   1. the sun's shadow map around the main camera;
 //   2. every camera with a render target into its target (the minimap: no sky, no fog);
 //   3. the world as the main camera sees it (RenderScene::mainCamera), or the sky colour without one;
+//      with the shadows and at the resolution the engine's DisplaySettings ask for;
 //   4. the interface (InterfaceRenderer), then the advertisements over it, then the F3 frame-time panel;
 // then shows it. It also keeps the interface's screen size equal to the window's pixels.
 // Keys: F3 shows or hides the frame-time panel, F12 saves a screenshot into the screenshot folder and
@@ -90,6 +91,7 @@ private:
     AdOverlayRenderer adRenderer_;
     FrameStatsOverlay stats_;
     std::map<std::string, TargetSlot, std::less<>> targets_;
+    std::unique_ptr<RenderTarget> worldTarget_;  // the world below full resolution (DisplaySettings)
     const AdOverlay* ads_ = nullptr;
     const UiPointerInput* pointer_ = nullptr;
     FrameReport report_;

@@ -112,9 +112,7 @@ WindowOpenResult Window::open(const WindowOptions& options) {
     w->shaderHeader_ = options.gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                                     : "#version 330 core\n";
     w->description_ = std::string(api) + ": " + glString(GL_VERSION) + ", " + glString(GL_RENDERER);
-    // Adaptive sync where the driver has it, plain sync otherwise.
-    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    w->setVsync(options.vsync);
     setIcon(w->window_);
     result.window = std::move(w);
     return result;
@@ -172,6 +170,12 @@ void Window::setFocused(bool focused) {
 }
 
 void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::setVsync(bool on) {
+    // Adaptive sync where the driver has it, plain sync otherwise.
+    if (on && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!on) SDL_GL_SetSwapInterval(0);
+}
 
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 

@@ -53,6 +53,8 @@ public:
     bool focused() const { return focused_; }
 
     void swapBuffers();
+    // Whether buffer swaps wait for the display.
+    void setVsync(bool on);
     void setFullscreen(bool fullscreen);
     bool fullscreen() const;
     glm::ivec2 size() const;          // in the window system's coordinates (mouse positions)
