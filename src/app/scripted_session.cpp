@@ -22,6 +22,7 @@
 #include "platform/input/sdl_input.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
 namespace kerb::app {
@@ -48,6 +49,7 @@ std::string describe(const ScriptCondition& c) {
         case Kind::Inactive: return c.text + " hidden";
         case Kind::Store: return "the store to hold " + std::to_string(c.value) + " under \"" + c.text + "\"";
         case Kind::Log: return "the log line \"" + c.text + "\"";
+        case Kind::Text: return c.text + " to read \"" + c.label + "\"";
         case Kind::Scene: return "scene " + std::to_string(c.value);
         case Kind::Completed: return "the level completed";
         case Kind::Failed: return "the level failed";
@@ -176,6 +178,7 @@ ScriptedSession::Failure ScriptedSession::step(const ScriptCommand& c, std::ostr
     std::string why;
     switch (c.kind) {
         case Kind::Click: return click(c.name);
+        case Kind::Drag: return drag(c.name, c.value, c.to);
         case Kind::Key: {
             if (!input || !sdlInput) return "the game has no input system";
             // As the window takes a key: an advertisement on screen has it first, and Escape in a level
@@ -262,6 +265,23 @@ ScriptedSession::Failure ScriptedSession::click(const std::string& target) {
     }
     ui->pointerDown(kScriptPointer, at);
     ui->pointerUp(kScriptPointer, at);
+    oneFrame();
+    return std::nullopt;
+}
+
+ScriptedSession::Failure ScriptedSession::drag(const std::string& target, float from, float to) {
+    UiSystem* ui = game_.engine().system<UiSystem>();
+    if (!ui) return "the game has no interface system";
+    std::string why;
+    GameObject* o = object(target, why);
+    if (!o) return "cannot drag " + target + ": " + why;
+    if (!o->activeInHierarchy()) return "cannot drag " + target + ": " + o->path() + " is hidden";
+    std::optional<ScreenRect> rect = ui->screenRect(*o);
+    if (!rect) return "cannot drag " + target + ": " + o->path() + " is not on a canvas";
+    auto at = [&](float along) { return glm::vec2(rect->min.x + rect->size().x * along, rect->centre().y); };
+    ui->pointerDown(kScriptPointer, at(from));
+    ui->pointerMove(kScriptPointer, at(to));
+    ui->pointerUp(kScriptPointer, at(to));
     oneFrame();
     return std::nullopt;
 }
@@ -355,6 +375,13 @@ bool ScriptedSession::holds(const ScriptCondition& c, std::string& why) const {
             return v == c.value;
         }
         case Kind::Log: why = "no line of the log reads so"; return Log::contains(c.text);
+        case Kind::Text: {
+            GameObject* o = object(c.text, why);
+            if (!o) return false;
+            const Text* label = o->getComponent<Text>();
+            why = label ? o->path() + " reads \"" + label->text + "\"" : o->path() + " has no label";
+            return label && label->text == c.label;
+        }
         case Kind::Scene:
             why = engine.loadPending() ? "a scene is still loading" : "scene " + std::to_string(engine.activeScene()) + " is running";
             return engine.activeScene() == c.value && !engine.loadPending();

@@ -37,6 +37,7 @@ private:
 
     Failure step(const ScriptCommand& c, std::ostream& out);
     Failure click(const std::string& target);
+    Failure drag(const std::string& target, float from, float to);
     void frames(double seconds, const ScriptCondition* until = nullptr);
     // One frame, and one more when it switched scenes at once.
     void oneFrame();

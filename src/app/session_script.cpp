@@ -83,6 +83,15 @@ public:
     bool read() {
         const std::string& verb = w_[0];
         if (verb == "click") return count(2, 2, "click TARGET") && set(ScriptCommand::Kind::Click, w_[1]);
+        if (verb == "drag") {
+            if (!count(4, 4, "drag TARGET FROM TO")) return false;
+            std::optional<double> from = number(w_[2]), to = number(w_[3]);
+            if (!from || !to || *from < 0.0 || *from > 1.0 || *to < -1.0 || *to > 2.0)
+                return fail("FROM is a point along the target from 0 (its left end) to 1 (its right end); TO the same, -1 to 2");
+            c_.value = float(*from);
+            c_.to = float(*to);
+            return set(ScriptCommand::Kind::Drag, w_[1]);
+        }
         if (verb == "key") {
             if (!count(2, 2, "key NAME")) return false;
             if (!keyNamed(w_[1])) return fail("unknown key '" + w_[1] + "' (" + keyNames() + ")");
@@ -183,17 +192,21 @@ private:
         if (what == "store" && n == 3) {
             std::optional<int> v = integer(w_[from + 2]);
             if (!v) return fail("a stored value is an integer, not '" + w_[from + 2] + "'");
-            k = {Kind::Store, w_[from + 1], *v};
+            k = {Kind::Store, w_[from + 1], *v, ""};
             return true;
         }
         if (what == "log" && n == 2) {
-            k = {Kind::Log, w_[from + 1], 0};
+            k = {Kind::Log, w_[from + 1], 0, ""};
+            return true;
+        }
+        if (what == "text" && n == 3) {
+            k = {Kind::Text, w_[from + 1], 0, w_[from + 2]};
             return true;
         }
         if (what == "scene" && n == 2) {
             std::optional<int> v = integer(w_[from + 1]);
             if (!v || (*v != 0 && *v != 1)) return fail("the scenes are 0 (the menu) and 1 (the gameplay scene)");
-            k = {Kind::Scene, "", *v};
+            k = {Kind::Scene, "", *v, ""};
             return true;
         }
         if (n == 1 && (what == "completed" || what == "failed" || what == "ad" || what == "no-ad" || what == "no-errors")) {
@@ -204,7 +217,7 @@ private:
                                          : Kind::NoErrors;
             return true;
         }
-        return fail("expected a condition: active|panel|inactive TARGET, store KEY VALUE, log TEXT, scene N, "
+        return fail("expected a condition: active|panel|inactive TARGET, store KEY VALUE, text TARGET TEXT, log TEXT, scene N, "
                     "completed, failed, ad, no-ad or no-errors");
     }
 

@@ -13,6 +13,8 @@ namespace kerb::app {
 //
 //   click TARGET                 press and release a button through the interface, then run a frame
 //                                (two when the click switches scenes at once, so the new scene starts)
+//   drag TARGET FROM TO          press the object at FROM along its width (0 its left end, 1 its right),
+//                                move to TO (-1..2: beyond its ends too), let go, then run a frame
 //   key NAME                     press and release a key (Escape, Space, W, A, S, D, Up, Down, Left,
 //                                Right, C), then run a frame (or two, as for click)
 //   axis NAME VALUE [for T]      set "Vertical" or "Horizontal" to VALUE (-1..1); with `for`, hold it
@@ -33,6 +35,7 @@ namespace kerb::app {
 //   active TARGET | panel TARGET the object is active in the hierarchy (shown)
 //   inactive TARGET              it is not
 //   store KEY VALUE              the preference store holds VALUE under KEY (absent keys hold 0)
+//   text TARGET TEXT             the object's label reads TEXT
 //   log TEXT                     the diagnostic log has a line that reads TEXT exactly
 //   scene N                      scene N (0 the menu, 1 the gameplay scene) is running, no load pending
 //   completed | failed           the level is completed (reward paid) or failed (failure panel up)
@@ -45,18 +48,20 @@ namespace kerb::app {
 // the pressable button whose on-click list calls that operation (with that argument).
 // Times are simulated seconds of frame time (1/60 s frames).
 struct ScriptCondition {
-    enum class Kind { Active, Inactive, Store, Log, Scene, Completed, Failed, Ad, NoAd, NoErrors };
+    enum class Kind { Active, Inactive, Store, Text, Log, Scene, Completed, Failed, Ad, NoAd, NoErrors };
     Kind kind = Kind::Active;
     std::string text;  // target, key or log line
     int value = 0;     // store value or scene number
+    std::string label;  // the text a label should read
 };
 
 struct ScriptCommand {
-    enum class Kind { Click, Key, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory };
+    enum class Kind { Click, Drag, Key, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string name;          // click target, key, axis or button name, printed text
-    float value = 0.0f;        // axis value
+    float value = 0.0f;        // axis value, where a drag starts
+    float to = 0.0f;           // where a drag ends
     bool on = false;           // button held, autopilot on
     double seconds = 0.0;      // wait, `for` and `within` times
     bool timed = false;        // `for` was given

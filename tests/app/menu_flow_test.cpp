@@ -10,8 +10,10 @@
 #include "game_session.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/render/display_settings.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "program_run.h"
 
 namespace kerb::app {
@@ -30,13 +32,27 @@ TEST(MenuFlow, TheRewardClaimedAfterALevelAddsToItsCashAndOnePanelIsInFrontAtATi
     EXPECT_EQ(r.code, 0) << r.out << r.errors;
 }
 
-// Two runs of the game on one store: what the first chose in the settings, the second still has.
-TEST(MenuFlow, TheLatestControlModeAndSoundOffAreKeptAcrossARestart) {
+// Two runs of the game on one store: every setting the first changed, the second shows and applies.
+TEST(MenuFlow, EverySettingIsKeptAcrossARestart) {
     test::TempFolder data;
     test::ProgramRun first = play("settings_choose.session", data);
     ASSERT_EQ(first.code, 0) << first.out << first.errors;
-    test::ProgramRun second = play("settings_kept.session", data);
-    EXPECT_EQ(second.code, 0) << second.out << second.errors;
+
+    Game::Config config{KERB_SOURCE_DIR "/content", data.path(), true, 1};
+    std::ostringstream out, errors;
+    std::unique_ptr<Game> second = Game::create(config, errors);
+    ASSERT_TRUE(second) << errors.str();
+    ASSERT_EQ(runScriptFile(*second, (kScripts / "settings_kept.session").string(), out, errors), 0) << errors.str();
+    EXPECT_FLOAT_EQ(AudioSystem::musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(AudioSystem::effectsVolume(), 0.6f);
+    EXPECT_TRUE(AudioSystem::listenerPaused()) << "sound off";
+    EXPECT_FLOAT_EQ(second->engine().system<UiSystem>()->textScale(), 1.5f);
+    const RenderQuality& picture = second->engine().system<DisplaySettings>()->quality;
+    EXPECT_FALSE(picture.shadows);
+    EXPECT_FLOAT_EQ(picture.resolutionScale, 0.75f);
+    EXPECT_FALSE(picture.vsync);
+    EXPECT_EQ(picture.frameCap, 60);
+    EXPECT_TRUE(picture.fullscreen);
 }
 
 TEST(MenuFlow, TheLevelListScrollsALockedLevelSaysWhatOpensItAndThePromotionCloses) {

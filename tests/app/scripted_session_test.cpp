@@ -105,6 +105,10 @@ TEST(ScriptedSessionTest, AClickReachesOnlyAShownButton) {
         {"click /Nowhere/Button\n", "there is no object /Nowhere/Button"},
         {"click Menumanager.mainmenu\n", "is not a button"},
         {"wait-until scene 1 within 2\n", "waited 2 s for scene 1: scene 0 is running"},
+        // The settings page is not open: its sliders are hidden.
+        {"drag /Canvas/Settings/Audio/MusicVolume/Slider 0.5 0.1\n", "/Canvas/Settings/Audio/MusicVolume/Slider is hidden"},
+        {"expect text /Canvas/MainMenu/Title KERBSIDE\nexpect text /Canvas/MainMenu/Title Kerbside\n",
+         "test.session:4: expected /Canvas/MainMenu/Title to read \"Kerbside\": /Canvas/MainMenu/Title reads \"KERBSIDE\""},
     };
     for (const Case& c : cases) {
         test::GameSession session;
@@ -137,10 +141,13 @@ TEST(ScriptedSessionTest, EveryUnreadableLineIsListedWithItsPlace) {
         "wait-until panel\n"
         "print \"not closed\n"
         "level 13\n"
-        "autopilot maybe\n";
+        "autopilot maybe\n"
+        "drag /Canvas/Slider 1.5 0\n"
+        "drag /Canvas/Slider 0\n"
+        "expect text /Canvas/Title\n";
     std::vector<std::string> problems;
     EXPECT_FALSE(SessionScript::parse(text, "bad.session", problems));
-    ASSERT_EQ(problems.size(), 9u);
+    ASSERT_EQ(problems.size(), 12u);
     for (size_t i = 0; i < problems.size(); ++i)
         EXPECT_TRUE(problems[i].starts_with("bad.session:" + std::to_string(i + 2) + ": ")) << problems[i];
 
