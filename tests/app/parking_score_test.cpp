@@ -113,6 +113,34 @@ TEST(StopScoreStars, FollowTheAlignmentTheContactsAndTheTime) {
     EXPECT_EQ(game::StopScore::levelStars({{1, 0, 0, 0, 0, 0, 3}, {2, 0, 0, 0, 0, 0, 2}, {3, 0, 0, 0, 0, 0, 2}}), 2);
 }
 
+// While the complete panel (640 x 420, centred) is up, the last stop's card stands clear of it: beside it
+// on a wide screen, under it on a 4:3 one, nowhere when neither has room.
+TEST(StopScoreCard, StandsClearOfTheCompletePanel) {
+    const glm::vec2 panel{640, 420}, card{280, 172};
+    const float gap = 16.0f;
+    struct Case {
+        glm::vec2 layout;  // the canvas in layout units
+        bool shown;
+    };
+    // 1280 x 720, 800 x 600 and 1024 x 768 (4:3, 1108 x 831 units), a phone held up, a very small window.
+    const Case cases[] = {{{1280, 720}, true}, {{1108.5f, 831.4f}, true}, {{1600, 720}, true}, {{720, 1280}, true},
+                          {{700, 500}, false}};
+    for (const Case& c : cases) {
+        std::optional<glm::vec2> at = game::StopScore::cardPlace(c.layout, panel, card, gap);
+        ASSERT_EQ(at.has_value(), c.shown) << c.layout.x << " x " << c.layout.y;
+        if (!at) continue;
+        const glm::vec2 lo = *at - card * 0.5f, hi = *at + card * 0.5f;
+        const glm::vec2 panelLo = (c.layout - panel) * 0.5f, panelHi = panelLo + panel;
+        EXPECT_GE(lo.x, gap - 0.01f);
+        EXPECT_GE(lo.y, gap - 0.01f);
+        EXPECT_LE(hi.x, c.layout.x - gap + 0.01f);
+        EXPECT_LE(hi.y, c.layout.y - gap + 0.01f);
+        const bool clear = hi.x + gap <= panelLo.x + 0.01f || lo.x - gap >= panelHi.x - 0.01f ||
+                           hi.y + gap <= panelLo.y + 0.01f || lo.y - gap >= panelHi.y - 0.01f;
+        EXPECT_TRUE(clear) << "the card touches the panel at " << c.layout.x << " x " << c.layout.y;
+    }
+}
+
 // The autopilot parks well enough for at least two stars at every stop of every level.
 class AutopilotParking : public ::testing::TestWithParam<int> {};
 

@@ -157,14 +157,15 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.fade = &fadeImage;
 
     // ---- the score card of a served stop, left of the middle, clear of the controls; over the fade, which
-    // darkens the screen while the passenger boards
-    GameObject& card = ui.panel(canvas, "ScoreCard", kLeft, {170, 40}, {300, 210}, {0.03f, 0.05f, 0.08f, 0.85f});
+    // darkens the screen while the passenger boards. Small enough to stand beside the complete panel on a
+    // wide screen and under it on a 4:3 one.
+    GameObject& card = ui.panel(canvas, "ScoreCard", kLeft, {160, 40}, {280, 172}, {0.03f, 0.05f, 0.08f, 0.85f});
     card.getComponent<Image>()->raycastTarget = false;
     card.setActive(false);
     out.scoreCard = &card;
-    out.cardTitle = &ui.label(card, "Title", kTop, {0, -22}, {280, 32}, "", 24);
-    out.cardStars = &ui.label(card, "Stars", kTop, {0, -58}, {280, 40}, "", 36, kGold);
-    out.cardDetails = &ui.label(card, "Details", kBottom, {0, 62}, {280, 110}, "", 18);
+    out.cardTitle = &ui.label(card, "Title", kTop, {0, -19}, {264, 28}, "", 22);
+    out.cardStars = &ui.label(card, "Stars", kTop, {0, -48}, {264, 34}, "", 30, kGold);
+    out.cardDetails = &ui.label(card, "Details", kBottom, {0, 50}, {264, 88}, "", 16);
 
     // ---- results and pause
     auto resultPanel = [&](const char* name, const char* title, Color colour) -> GameObject& {

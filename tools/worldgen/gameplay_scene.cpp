@@ -22,6 +22,7 @@
 #include "game/traffic/navigation_script_1.h"
 #include "game/traffic/traffic_car_templates.h"
 #include "game/vehicle/follow_car.h"
+#include "game/vehicle/tail_swing.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -313,6 +314,11 @@ std::vector<GameObject*> GameplayScene::build() {
     score.cardDetails = *hud.cardDetails;
     score.levelStarsLabel = *hud.levelStars;
     score.levelSummary = *hud.levelSummary;
+    score.completePanel = hud.completePanel;
+
+    GameObject& tailSwing = kit_.node(nullptr, "TailSwing");
+    tailSwing.addComponent<game::TailSwing>();
+    roots.push_back(&tailSwing);
 
     GameObject& spawnPoint = kit_.node(nullptr, "SpawnPoint", spawn);
     spawnPoint.setTag("Inst_point");

@@ -39,6 +39,8 @@ inline constexpr std::string_view BackgroundSound = "BackgroundSound";
 inline constexpr std::string_view ControlMode = "ControlMode";
 // The docking beeps near a bay: 1 on, 0 off; never set, they sound in level 1 only.
 inline constexpr std::string_view DockingBeep = "DockingBeep";
+// The tail swing band on the road in slow turns: 1 on, 0 off; never set, it shows.
+inline constexpr std::string_view TailSwing = "TailSwing";
 
 // The settings page (each with its values where its row is, game/menu/settings_rows.cpp).
 inline constexpr std::string_view MusicVolume = "MusicVolume";          // 0..100 percent
@@ -85,7 +87,8 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
                                                                           {std::string(TextSize), {0, 2}},
                                                                           {std::string(Subtitles), {0, 1}},
                                                                           {std::string(WindowWidth), {0, 16384}},
-                                                                          {std::string(WindowHeight), {0, 16384}}};
+                                                                          {std::string(WindowHeight), {0, 16384}},
+                                                                          {std::string(TailSwing), {0, 1}}};
     for (int n = 1; n <= kLevels; ++n) {
         ranges[BestCoins(n)] = {0, INT_MAX};
         ranges[BestStars(n)] = {0, kMostStars};

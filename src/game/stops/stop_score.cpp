@@ -11,7 +11,11 @@
 #include "game/menu/preferences.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/bus_controller.h"
 
 namespace kerb::game {
@@ -32,6 +36,8 @@ void StopScore::describe(Describe<StopScore>& d) {
         .field("cardDetails", &StopScore::cardDetails)
         .field("levelStarsLabel", &StopScore::levelStarsLabel)
         .field("levelSummary", &StopScore::levelSummary)
+        .field("completePanel", &StopScore::completePanel)
+        .field("cardGap", &StopScore::cardGap)
         .field("arrivalRadius", &StopScore::arrivalRadius)
         .field("knockSpeed", &StopScore::knockSpeed)
         .field("cardSeconds", &StopScore::cardSeconds);
@@ -65,6 +71,34 @@ std::string StopScore::details(const Card& c) {
            (c.contacts == 1 ? " contact" : " contacts") + " on the way in";
 }
 
+std::optional<glm::vec2> StopScore::cardPlace(glm::vec2 layout, glm::vec2 panel, glm::vec2 card, float gap) {
+    const glm::vec2 free = (layout - panel) * 0.5f;  // left of the panel, under it
+    if (free.x >= card.x + 2.0f * gap && layout.y >= card.y + 2.0f * gap) return glm::vec2(free.x * 0.5f, layout.y * 0.5f);
+    if (free.y >= card.y + 2.0f * gap && layout.x >= card.x + 2.0f * gap) return glm::vec2(layout.x * 0.5f, free.y * 0.5f);
+    return std::nullopt;
+}
+
+void StopScore::placeCardBesidePanel() {
+    GameObject* card = cardPanel.get();
+    const GameObject* panel = completePanel.get();
+    if (!card || !card->activeSelf() || !panel || !panel->activeInHierarchy()) return;
+    UiRect* cardRect = card->getComponent<UiRect>();
+    const UiRect* panelRect = panel->getComponent<UiRect>();
+    const Canvas* canvas = UiLayout::canvasOf(*card);
+    const UiSystem* ui = engine().system<UiSystem>();
+    if (!cardRect || !panelRect || !canvas || !ui) return;
+    const glm::vec2 screen = ui->screenSize();
+    const float scale = canvas->scaleFactor(screen);
+    if (screen.x <= 0.0f || screen.y <= 0.0f || scale <= 0.0f) return;
+    // The level is over: a new level loads the scene afresh, so the card is not put back.
+    if (auto at = cardPlace(screen / scale, glm::vec2(panelRect->size), glm::vec2(cardRect->size), cardGap)) {
+        cardRect->anchorMin = cardRect->anchorMax = {0.0f, 0.0f, 0.0f};
+        cardRect->setAnchoredPosition(*at);
+    } else {
+        card->setActive(false);
+    }
+}
+
 void StopScore::lateUpdate() {
     G_manager* level = G_manager::Instance().get();
     GameObject* bus = G_manager::car().get();
@@ -80,6 +114,7 @@ void StopScore::lateUpdate() {
     if (level->isAnimation && !boarding_) served();
     boarding_ = level->isAnimation;
     if (level->completionBegun() && !level->iscallonce && !recorded_) levelDone();
+    placeCardBesidePanel();
 
     const Rigidbody* body = bus->getComponent<Rigidbody>();
     bool frozen = body && body->isFrozen();

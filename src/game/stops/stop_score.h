@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "game/stops/bay_alignment.h"
@@ -43,6 +45,10 @@ public:
     static std::string starText(int stars);  // "★★☆"
     static std::string details(const Card& card);
     static constexpr float kSlowSeconds = 30.0f;
+    // Where the card's middle goes while a centred panel of `panel` layout units is up on a screen of
+    // `layout` units (origin bottom left): in the middle of the free strip left of the panel when it is
+    // wide enough, else under the panel, else nowhere (the card is hidden). `gap` is kept all round.
+    static std::optional<glm::vec2> cardPlace(glm::vec2 layout, glm::vec2 panel, glm::vec2 card, float gap);
 
     Handle<GameObject> cardPanel;
     Handle<Text> cardTitle;
@@ -50,6 +56,9 @@ public:
     Handle<Text> cardDetails;
     Handle<Text> levelStarsLabel;   // on the complete panel
     Handle<Text> levelSummary;      // on the complete panel
+    // The complete panel: while it is up, the last stop's card moves clear of it (see cardPlace).
+    Handle<GameObject> completePanel;
+    float cardGap = 16.0f;  // layout units between the card, the panel and the screen's edges
     float arrivalRadius = 15.0f;
     float knockSpeed = 1.2f;  // m/s within one frame
     float cardSeconds = 5.0f;
@@ -63,6 +72,7 @@ public:
 private:
     void served();
     void levelDone();
+    void placeCardBesidePanel();
 
     std::vector<Card> cards_;
     Handle<GameObject> bay_;   // the bay being approached

@@ -6,6 +6,7 @@
 #include "game/vehicle/color_change.h"
 #include "game/vehicle/follow_car.h"
 #include "game/vehicle/rotate_coin.h"
+#include "game/vehicle/tail_swing.h"
 #include "platform/core/type_registry.h"
 
 namespace kerb::game {
@@ -17,6 +18,7 @@ void registerGameVehicleComponents(TypeRegistry& registry) {
     registry.add<Arrow_Updown>();
     registry.add<Rotate_coin>();
     registry.add<ColorChange>();
+    registry.add<TailSwing>();
 }
 
 }  // namespace kerb::game
