@@ -124,7 +124,7 @@ void Autopilot::drive() {
         apply(*input, Controls{});
         return;
     }
-    if (LevelWatch::behindObjectives(*level)) level->SkipObjectives();
+    if (LevelWatch::behindObjectives(*level)) LevelWatch::dismissObjectives(engine_, *level);
 
     GameObject* failedPanel = level->levelfailed_panel.get();
     GameObject* bus = game::G_manager::car().get();

@@ -47,6 +47,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_flag("--figures", o.figures, "add traffic, walker and radar figures to a headless level's result");
     // Whether it is a script the game can read is for the script loader to say, with its reasons.
     cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)");
+    cli.add_option("--replay", o.replayFile, "play a recorded run headless; exit 1 when it ends differently");
     cli.add_flag("--check-content", check, "validate all content and list every violation");
     cli.add_option("--screenshot", o.screenshotFile, "render some frames, save a PNG and quit");
     cli.add_option("--frames", o.frames, "frames to render before the screenshot")->check(CLI::PositiveNumber);
@@ -62,6 +63,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     o.levelGiven = cli.count("--level") > 0;
     if (check)
         o.mode = Options::Mode::CheckContent;
+    else if (!o.replayFile.empty())
+        o.mode = Options::Mode::Replay;
     else if (!o.screenshotFile.empty())
         o.mode = Options::Mode::Screenshot;
     else if (headless && !o.scriptFile.empty())

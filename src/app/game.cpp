@@ -3,6 +3,7 @@
 #include <ostream>
 #include <utility>
 
+#include "app/level_recorder.h"
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
 #include "game/level/level_components.h"
@@ -106,6 +107,8 @@ Window& Game::adoptWindow(std::unique_ptr<Window> window) {
 
 PreferenceStore& Game::store() { return *engine_.system<PreferenceStore>(); }
 
+LevelRecorder& Game::recorder() { return *engine_.system<LevelRecorder>(); }
+
 void Game::addSystems() {
     // Systems run their frame hooks in this order: input first, rendering and sound last.
     InputSystem& input = engine_.addSystem(std::make_unique<InputSystem>(engine_));
@@ -139,6 +142,8 @@ void Game::addSystems() {
     engine_.addSystem(std::make_unique<DisplaySettings>());
     // The player's settings hold from the first frame, before any scene applies them again.
     game::applyPlayerSettings(engine_);
+    // After the input system, so that it records the input each frame reads.
+    engine_.addSystem(std::make_unique<LevelRecorder>(*this));
 }
 
 }  // namespace kerb::app

@@ -17,6 +17,8 @@ class Window;
 
 namespace kerb::app {
 
+class LevelRecorder;
+
 // Everything a run of the game needs: the engine with its systems, the settings, the preference store,
 // and the two scenes registered by build index (0 the menu, 1 the gameplay scene).
 class Game {
@@ -35,6 +37,8 @@ public:
     Engine& engine() { return engine_; }
     const Settings& settings() const { return settings_; }
     PreferenceStore& store();
+    // Records every run of a level (see LevelRecorder).
+    LevelRecorder& recorder();
     const Config& config() const { return config_; }
 
     // The first problem of a scene that did not load (since the last call), then nothing: a scene that

@@ -46,6 +46,33 @@ std::string HeadlessLevelRun::Result::json() const {
            ", \"stars\": " + std::to_string(stars) + ", \"stops\": [" + stops + "]" + (figures.empty() ? "" : ", " + figures) + "}";
 }
 
+HeadlessLevelRun::Result HeadlessLevelRun::readResult(Game& game, const LevelWatch& watch, const TrafficFigures& traffic,
+                                                      int level, int bus, double simSeconds) {
+    PreferenceStore& store = game.store();
+    Result r;
+    r.level = level;
+    r.bus = bus;
+    r.completed = watch.outcome() == LevelWatch::Outcome::Completed;
+    r.simSeconds = simSeconds;
+    r.timeLeft = watch.timeLeft();
+    r.stopsServed = watch.stopsServed();
+    r.cash = store.readInt(game::PrefKeys::Cash);
+    r.trafficNearMean = traffic.nearMean();
+    r.trafficNearMax = traffic.nearMax();
+    if (const game::G_manager* g = game::G_manager::Instance().get()) {
+        r.coins = g->coins;
+        if (const auto* score = g->gameObject().getComponent<game::StopScore>()) {
+            r.stars = score->levelStars();
+            for (const game::StopScore::Card& c : score->cards())
+                r.stops += std::string(r.stops.empty() ? "" : ", ") + "{\"stop\": " + std::to_string(c.stop) +
+                           ", \"stars\": " + std::to_string(c.stars) + ", \"seconds\": " + fixed(c.seconds, 1) +
+                           ", \"offset_m\": " + fixed(c.offset, 2) + ", \"angle_deg\": " + fixed(c.angle, 1) +
+                           ", \"speed_kmh\": " + fixed(c.speedKmh, 1) + ", \"contacts\": " + std::to_string(c.contacts) + "}";
+        }
+    }
+    return r;
+}
+
 std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& progress, std::ostream& errors) {
     Engine& engine = game_.engine();
     PreferenceStore& store = game_.store();
@@ -77,7 +104,7 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
         ++frames;
         // The player dismisses the objectives panel; without the autopilot the bus then stands idle.
         if (game::G_manager* level = game::G_manager::Instance().get(); level && LevelWatch::behindObjectives(*level))
-            level->SkipObjectives();
+            LevelWatch::dismissObjectives(engine, *level);
         if (autopilot) autopilot->drive();
         int served = watch.stopsServed();
         watch.observe();
@@ -94,28 +121,8 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
                                      limit - step, everyFrame);
     wallSeconds_ = secondsSince(runStart);
 
-    Result r;
-    r.level = options_.level;
-    r.bus = options_.bus;
-    r.completed = watch.outcome() == LevelWatch::Outcome::Completed;
-    r.simSeconds = simSeconds();
-    r.timeLeft = watch.timeLeft();
-    r.stopsServed = watch.stopsServed();
-    r.cash = store.readInt(game::PrefKeys::Cash);
-    r.trafficNearMean = traffic.nearMean();
-    r.trafficNearMax = traffic.nearMax();
+    Result r = readResult(game_, watch, traffic, options_.level, options_.bus, simSeconds());
     if (options_.figures) r.figures = traffic.json();
-    if (const game::G_manager* level = game::G_manager::Instance().get()) {
-        r.coins = level->coins;
-        if (const auto* score = level->gameObject().getComponent<game::StopScore>()) {
-            r.stars = score->levelStars();
-            for (const game::StopScore::Card& c : score->cards())
-                r.stops += std::string(r.stops.empty() ? "" : ", ") + "{\"stop\": " + std::to_string(c.stop) +
-                           ", \"stars\": " + std::to_string(c.stars) + ", \"seconds\": " + fixed(c.seconds, 1) +
-                           ", \"offset_m\": " + fixed(c.offset, 2) + ", \"angle_deg\": " + fixed(c.angle, 1) +
-                           ", \"speed_kmh\": " + fixed(c.speedKmh, 1) + ", \"contacts\": " + std::to_string(c.contacts) + "}";
-        }
-    }
     if (watch.outcome() == LevelWatch::Outcome::Running)
         progress << "t=" << fixed(r.simSeconds, 1) << "s stopped before the level ended\n";
     return r;

@@ -6,6 +6,8 @@
 namespace kerb::app {
 
 class Game;
+class LevelWatch;
+class TrafficFigures;
 
 // One level played without window or audio, as fast as the machine allows, in frames of 1/60 s:
 // "LevelLoad" and "SelectedVehicle" are written to the store as the menu writes them, the gameplay scene
@@ -42,6 +44,10 @@ public:
         // members.
         std::string json() const;
     };
+    // The result of the level running now, as watched from its first frame; `simSeconds` from its load.
+    static Result readResult(Game& game, const LevelWatch& watch, const TrafficFigures& traffic, int level, int bus,
+                             double simSeconds);
+
     // A run with no limit of its own still ends after this much simulated time, whatever the level does.
     static constexpr double kSafetyLimit = 3600.0;
     static constexpr double kProgressInterval = 30.0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "game/level/g_manager.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 
 namespace kerb::app {
 
@@ -44,5 +47,16 @@ bool LevelWatch::behindObjectives(const game::G_manager& level) {
     return objectives && objectives->activeSelf() && game::G_manager::car();
 }
 
+void LevelWatch::dismissObjectives(Engine& engine, game::G_manager& level) {
+    UiSystem* ui = engine.system<UiSystem>();
+    if (ui && level.objectives)
+        for (Button* b : level.objectives->getComponentsInChildren<Button>())
+            for (const ControlCall& call : b->onClick)
+                if (b->pressable() && call.component == game::G_manager::kType && call.operation == "SkipObjectives") {
+                    ui->click(*b);
+                    return;
+                }
+    level.SkipObjectives();
+}
 
 }  // namespace kerb::app

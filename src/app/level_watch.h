@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/core/handle.h"
 
+namespace kerb {
+class Engine;
+}
 namespace kerb::game {
 class G_manager;
 }
@@ -26,6 +29,9 @@ public:
     // Whether `level` has started (its bus is out) and waits behind its objectives panel: only then does
     // dismissing the panel start the clock, as the level start freezes time behind it.
     static bool behindObjectives(const game::G_manager& level);
+    // Dismisses the objectives panel as the player does, with its button (so a recorded run keeps the
+    // click); straight through the level controller when the panel has no shown button.
+    static void dismissObjectives(Engine& engine, game::G_manager& level);
 
 private:
     game::G_manager* level() const;

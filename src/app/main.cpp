@@ -4,6 +4,7 @@
 #include "app/content_folder.h"
 #include "app/game.h"
 #include "app/headless_level_run.h"
+#include "app/replay_run.h"
 #include "app/scripted_session.h"
 #include "app/windowed_session.h"
 #include "platform/content/content_check.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     }
 
     kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed};
+    if (o.mode == Options::Mode::Replay) return kerb::app::runReplayFile(config, o.replayFile, std::cout, std::cerr);
     std::unique_ptr<kerb::app::Game> game = kerb::app::Game::create(config, std::cerr);
     if (!game) return 2;
     if (o.mode == Options::Mode::Headless)

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "app/autopilot.h"
+#include "app/level_recorder.h"
 #include "app/game.h"
 #include "app/level_watch.h"
 #include "app/player_input.h"
@@ -236,6 +237,13 @@ ScriptedSession::Failure ScriptedSession::step(const ScriptCommand& c, std::ostr
             return std::nullopt;
         case Kind::Print: out << c.name << "\n"; return std::nullopt;
         case Kind::PrintMemory: out << memoryLine() << "\n"; return std::nullopt;
+        case Kind::SaveReplay: {
+            const std::optional<Replay>& run = game_.recorder().finished();
+            if (!run) return std::string("no level has ended yet, so there is no recorded run to save");
+            std::string error = run->save(c.name);
+            if (!error.empty()) return "cannot save the replay to " + c.name + ": " + error;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }

@@ -142,6 +142,7 @@ public:
             if (!count(2, 2, "print TEXT (in quotes when it has spaces) or print memory")) return false;
             return set(w_[1] == "memory" ? ScriptCommand::Kind::PrintMemory : ScriptCommand::Kind::Print, w_[1]);
         }
+        if (verb == "save-replay") return count(2, 2, "save-replay FILE") && set(ScriptCommand::Kind::SaveReplay, w_[1]);
         return fail("unknown command '" + verb + "'");
     }
 

@@ -30,6 +30,7 @@ namespace kerb::app {
 //                                screen, then run a frame; fails when none is up or its control has not
 //                                appeared yet
 //   print TEXT                   print TEXT; `print memory` prints the memory in use and its peak
+//   save-replay FILE             write the recorded run of the last level that ended to FILE
 //
 // CONDITION is one of
 //   active TARGET | panel TARGET the object is active in the hierarchy (shown)
@@ -56,7 +57,7 @@ struct ScriptCondition {
 };
 
 struct ScriptCommand {
-    enum class Kind { Click, Drag, Key, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory };
+    enum class Kind { Click, Drag, Key, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory, SaveReplay };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string name;          // click target, key, axis or button name, printed text

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -32,6 +33,9 @@ constexpr float kLongestFrame = 0.1f;
 constexpr int kWarmUpFrames = 10;
 // A remembered window smaller than this (a damaged value) is not reopened.
 constexpr int kSmallestWindow = 160;
+// Frame steps are whole ticks of this many per second (the rest carried to the next frame): at 60 or 30
+// frames a second every step is the same, so a recorded run's frames repeat and its file stays small.
+constexpr double kStepTicksPerSecond = 240.0;
 }  // namespace
 
 void WindowedSession::answerFocus(Game& game, bool focused) {
@@ -124,6 +128,7 @@ int WindowedSession::run(Game& game, const Options& options) {
     int framesLeft = options.frames, framesRun = 0;
     FrameFigures figures;
     Uint64 frameStart = last;
+    double owed = 0.0;  // seconds of real time not yet given to a frame
     while (window.pollEvents() && !engine.quitRequested()) {
         Uint64 now = SDL_GetPerformanceCounter();
         float step = std::min(kLongestFrame, float(double(now - last) / ticksPerSecond));
@@ -133,6 +138,14 @@ int WindowedSession::run(Game& game, const Options& options) {
             continue;
         }
         if (screenshot) step = 1.0f / 60.0f;  // the same picture on every machine
+        owed += step;
+        double ticks = std::floor(owed * kStepTicksPerSecond + 1e-9);
+        if (ticks < 1.0) {
+            SDL_Delay(1);
+            continue;
+        }
+        owed = std::max(0.0, owed - ticks / kStepTicksPerSecond);
+        step = float(ticks) / float(kStepTicksPerSecond);
         engine.frame(step);
         if (std::optional<std::string> failure = game.takeSceneFailure()) {
             std::fprintf(stderr, "kerbside: a scene cannot be loaded, so there is nothing to show: %s\n", failure->c_str());

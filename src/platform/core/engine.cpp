@@ -434,6 +434,7 @@ void Engine::switchScene(int buildIndex) {
         if (!r->keptAcrossLoads_) destroy(*r);
     flushDestroyed();
     activeScene_ = buildIndex;
+    if (sceneListener_) sceneListener_(buildIndex);
     Batch batch(*this);
     it->second(*this);
 }

@@ -111,6 +111,8 @@ public:
     bool loadPending() const { return pendingScene_ >= 0; }
     int activeScene() const { return activeScene_; }
     static constexpr int kBackgroundLoadFrames = 3;
+    // Told the build index just before a scene is built (the old one is gone by then).
+    void setSceneListener(std::function<void(int buildIndex)> listener) { sceneListener_ = std::move(listener); }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -185,6 +187,7 @@ private:
     int activeScene_ = -1;
     int pendingScene_ = -1;
     int pendingFrames_ = 0;
+    std::function<void(int)> sceneListener_;
     bool quitRequested_ = false;
 
     std::set<std::pair<ObjectId, std::string>> reported_;

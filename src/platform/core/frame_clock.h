@@ -26,6 +26,10 @@ public:
     int beginFrame(float unscaledStep);
     void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
 
+    // Scaled time not yet taken by a physics step: a recorded run carries it from its first frame.
+    double accumulator() const { return accumulator_; }
+    void setAccumulator(double seconds) { accumulator_ = seconds >= 0.0 && seconds < kFixedStep ? seconds : 0.0; }
+
 private:
     float timeScale_ = 1.0f;
     float unscaledDelta_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include <cstddef>
+
 namespace kerb {
 namespace {
 uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
@@ -17,6 +19,11 @@ void Random::setSeed(uint64_t seed) {
     s_[1] = uint32_t(a >> 32);
     s_[2] = uint32_t(b);
     s_[3] = uint32_t(b >> 32) | 1u;
+}
+
+void Random::setState(const State& s) {
+    for (std::size_t i = 0; i < 4; ++i) s_[i] = s[i];
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[3] = 1;  // all zero would stay zero forever
 }
 
 uint32_t Random::next() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace kerb {
@@ -16,6 +17,11 @@ public:
     // Float in [0, 1].
     float value();
     uint32_t next();
+
+    // The whole generator, to carry a run's randomness exactly (a recorded run starts from it).
+    using State = std::array<uint32_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void setState(const State& s);
 
 private:
     uint32_t s_[4];

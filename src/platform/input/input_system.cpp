@@ -105,6 +105,56 @@ void InputSystem::beginFrame() {
     float past = std::max(0.0f, std::fabs(fromRest) - tiltSettings_.deadZoneDegrees);
     tilt_ = std::clamp(std::copysign(past * tiltSettings_.sensitivity / kMaxTiltDegrees, fromRest), -1.0f, 1.0f);
     readNavigation(dt);
+    if (playback_) {
+        const Frame& f = *playback_;
+        axis_ = f.axes;
+        for (size_t b = 0; b < kButtons; ++b) {
+            held_[b] = (f.held >> b) & 1u;
+            pressed_[b] = (f.pressed >> b) & 1u;
+        }
+        for (size_t k = 0; k < kKeys; ++k) {
+            keyHeld_[k] = (f.keysHeld >> k) & 1u;
+            keyPressed_[k] = (f.keysPressed >> k) & 1u;
+        }
+        for (size_t p = 0; p < kPadButtons; ++p) {
+            padHeld_[p] = (f.padHeld >> p) & 1u;
+            padPressed_[p] = (f.padPressed >> p) & 1u;
+        }
+        anyKey_ = f.anyKey < kKeys ? std::optional<Key>(Key(f.anyKey)) : std::nullopt;
+        anyPadButton_ = f.anyPadButton < kPadButtons ? std::optional<PadButton>(PadButton(f.anyPadButton)) : std::nullopt;
+        navStep_ = f.navStep <= uint8_t(NavStep::Right) ? NavStep(f.navStep) : NavStep::None;
+        accept_ = f.accept;
+        pointerLast_ = f.pointerLast;
+        tilt_ = f.tilt;
+        lean_ = f.lean;
+        playback_.reset();
+    }
+}
+
+InputSystem::Frame InputSystem::frame() const {
+    static_assert(kButtons <= 8 && kKeys <= 64 && kPadButtons <= 32, "a recorded frame keeps buttons and keys as bits");
+    Frame f;
+    f.axes = axis_;
+    for (size_t b = 0; b < kButtons; ++b) {
+        f.held = uint8_t(f.held | (uint8_t(held_[b]) << b));
+        f.pressed = uint8_t(f.pressed | (uint8_t(pressed_[b]) << b));
+    }
+    for (size_t k = 0; k < kKeys; ++k) {
+        f.keysHeld |= uint64_t(keyHeld_[k]) << k;
+        f.keysPressed |= uint64_t(keyPressed_[k]) << k;
+    }
+    for (size_t p = 0; p < kPadButtons; ++p) {
+        f.padHeld |= uint32_t(padHeld_[p]) << p;
+        f.padPressed |= uint32_t(padPressed_[p]) << p;
+    }
+    f.anyKey = uint8_t(anyKey_.value_or(Key::Count));
+    f.anyPadButton = uint8_t(anyPadButton_.value_or(PadButton::Count));
+    f.navStep = uint8_t(navStep_);
+    f.accept = accept_;
+    f.pointerLast = pointerLast_;
+    f.tilt = tilt_;
+    f.lean = lean_;
+    return f;
 }
 
 void InputSystem::readNavigation(float dt) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -88,6 +89,30 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
 
     void beginFrame() override;
+
+    // Everything the game reads of one frame's input, as beginFrame() made it: what a recorded run keeps
+    // and plays back. Bits follow the button order (Vertical, Horizontal, Jump, ChangeView, Cancel), the
+    // Key order and the PadButton order; Key::Count and PadButton::Count are none.
+    struct Frame {
+        std::array<float, 2> axes{};
+        uint8_t held = 0;
+        uint8_t pressed = 0;
+        uint64_t keysHeld = 0;
+        uint64_t keysPressed = 0;
+        uint32_t padHeld = 0;
+        uint32_t padPressed = 0;
+        uint8_t anyKey = uint8_t(Key::Count);
+        uint8_t anyPadButton = uint8_t(PadButton::Count);
+        uint8_t navStep = 0;
+        bool accept = false;
+        bool pointerLast = true;
+        float tilt = 0.0f;
+        float lean = 0.0f;
+        bool operator==(const Frame&) const = default;
+    };
+    Frame frame() const;
+    // The next frame reads `recorded` instead of what was fed (which is still taken in, and dropped).
+    void playBack(const Frame& recorded) { playback_ = recorded; }
 
     // --- reading (this frame)
     float axis(std::string_view name) const;
@@ -198,6 +223,7 @@ private:
     float tilt_ = 0.0f;
     NavStep navStep_ = NavStep::None;
     NavStep navHeld_ = NavStep::None;
+    std::optional<Frame> playback_;
     float navRepeatIn_ = 0.0f;
     bool accept_ = false;
 

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/store/folder_lock.h"
@@ -290,6 +291,21 @@ void PreferenceStore::setValueRanges(std::map<std::string, ValueRange, std::less
 int PreferenceStore::readInt(std::string_view key) const { return lookUp(key).value_or(0); }
 
 bool PreferenceStore::hasKey(std::string_view key) const { return lookUp(key).has_value(); }
+
+std::map<std::string, int, std::less<>> PreferenceStore::values() const {
+    std::map<std::string, int, std::less<>> all;
+    assert(db_ && "the preference store is closed");
+    if (!db_) return all;
+    std::vector<std::string> keys;
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs ORDER BY key", -1, &list, nullptr) == SQLITE_OK)
+        while (sqlite3_step(list) == SQLITE_ROW)
+            if (const unsigned char* key = sqlite3_column_text(list, 0))
+                keys.emplace_back(reinterpret_cast<const char*>(key), size_t(sqlite3_column_bytes(list, 0)));
+    sqlite3_finalize(list);
+    for (const std::string& key : keys) all[key] = readInt(key);
+    return all;
+}
 
 std::optional<int> PreferenceStore::lookUp(std::string_view key) const {
     assert(db_ && "the preference store is closed");

@@ -63,6 +63,8 @@ public:
     // for the rest of the run with every other value, and from then on notSaving() says why.
     void writeInt(std::string_view key, int value);
     bool hasKey(std::string_view key) const;
+    // Every key with its value (read as readInt() reads it), in key order.
+    std::map<std::string, int, std::less<>> values() const;
     void flush();
     // Finishes with the file; later calls to close() do nothing. Using a closed store is a programmer
     // error: it then reads as empty and drops writes.

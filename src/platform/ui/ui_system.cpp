@@ -134,7 +134,12 @@ void UiSystem::pointerUp(int pointerId, glm::vec2 point) {
     if (it == pressed_.end()) return;
     Button* b = it->second.get();
     pressed_.erase(it);
-    if (b && b->pressable() && hitTest(point) == b) engine_.guard(*b, "onClick", [b] { b->click(); });
+    if (b && b->pressable() && hitTest(point) == b) click(*b);
+}
+
+void UiSystem::click(Button& button) {
+    if (clickListener_) clickListener_(button);
+    engine_.guard(button, "onClick", [&button] { button.click(); });
 }
 
 void UiSystem::pointerCancel(int pointerId) {

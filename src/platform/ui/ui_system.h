@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -50,6 +51,11 @@ public:
     // The pointer went away without a release (a touch cancelled, the window lost focus): no click.
     void pointerCancel(int pointerId);
 
+    // Told of every click before the button's on-click list runs (a recorded run keeps them).
+    void setClickListener(std::function<void(const Button&)> listener) { clickListener_ = std::move(listener); }
+    // A click made by the program, not a pointer: told to the listener and run like a pointer's.
+    void click(Button& button);
+
     // Whether some pointer is down on the button and it is still pressable (on-screen pedals).
     bool isHeld(const Button& button) const;
 
@@ -78,6 +84,7 @@ private:
     float textScale_ = 1.0f;
     std::map<int, Handle<Button>> pressed_;
     std::map<int, Drag> drags_;
+    std::function<void(const Button&)> clickListener_;
 };
 
 }  // namespace kerb
