@@ -7,7 +7,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "game/level/pref_keys.h"
+#include "game/level/level_table.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/frame_clock.h"
 
 namespace kerb::app {
@@ -214,7 +215,7 @@ std::optional<Replay> Replay::decode(std::string_view bytes, uint64_t expectedSi
     p.accumulator = r.f64("its header");
     p.timeScale = r.f32("its header");
     p.loadStep = r.f32("its header");
-    if (r.ok() && (p.level < 1 || p.level > game::PrefKeys::kLevels || p.bus < 0 || p.bus >= game::PrefKeys::kBuses))
+    if (r.ok() && (p.level < 1 || p.level > game::kLevels || p.bus < 0 || p.bus >= game::kBuses))
         return refuse("it names level " + std::to_string(p.level) + " and bus " + std::to_string(p.bus) + ", which the game does not have");
     if (r.ok() && !(p.accumulator >= 0.0 && p.accumulator < FrameClock::kFixedStep && p.timeScale >= 0.0f &&
                     p.timeScale <= 100.0f && p.loadStep >= 0.0f && p.loadStep <= 1.0f))
@@ -286,16 +287,10 @@ uint64_t Replay::simulationHash(const fs::path& contentDir) {
     number(std::bit_cast<uint32_t>(InputSystem::kStickDeadZone));
     number(std::bit_cast<uint32_t>(InputSystem::kSteerRate));
     std::vector<fs::path> files = {contentDir / "settings.json", contentDir / "scenes" / "gameplay.json"};
-    std::error_code error;
-    std::vector<fs::path> templates;
-    for (fs::directory_iterator it(contentDir / "templates", error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error)) templates.push_back(it->path());
-    std::sort(templates.begin(), templates.end());
-    files.insert(files.end(), templates.begin(), templates.end());
+    for (const fs::path& t : FileLayer::files(contentDir / "templates")) files.push_back(t);
     for (const fs::path& f : files) {
         h.add(f.filename().string());
-        std::ifstream in(f, std::ios::binary);
-        h.add(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        h.add(FileLayer::read(f).value_or(""));
     }
     return h.value;
 }

@@ -10,6 +10,7 @@
 #include "app/replay_run.h"
 #include "app/scripted_session.h"
 #include "game/level/g_manager.h"
+#include "game/level/level_table.h"
 #include "game/level/pref_keys.h"
 #include "game_session.h"
 #include "platform/core/engine.h"
@@ -45,7 +46,6 @@ constexpr int kFrames = 300;
 class ReplayDeterminism : public ::testing::TestWithParam<int> {};
 
 TEST_P(ReplayDeterminism, APlayedBackRunPutsTheBusWhereItWasEveryFrame) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs content/";
     const int level = GetParam();
     std::vector<Pose> recorded;
     Replay run;
@@ -82,7 +82,7 @@ TEST_P(ReplayDeterminism, APlayedBackRunPutsTheBusWhereItWasEveryFrame) {
     EXPECT_EQ(again.game->engine().errorCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplayDeterminism, ::testing::Range(1, game::PrefKeys::kLevels + 1));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplayDeterminism, ::testing::Range(1, game::kLevels + 1));
 
 uint64_t fnv(std::string_view bytes) {
     uint64_t h = 0xcbf29ce484222325ull;
@@ -105,7 +105,6 @@ void put32(std::string& bytes, size_t at, uint32_t v) {
 // finishes it, and the saved file, played by the program headless, ends with the same result line;
 // the same file with another result recorded is reported as a different run.
 TEST(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameResult) {
-    if (!test::GameSession::realContent()) GTEST_SKIP() << "needs content/";
     test::GameSession session;
     fs::path file = session.data.path() / "level1.kreplay";
     std::ifstream in(fs::path(KERB_SOURCE_DIR) / "tests" / "app" / "scripts" / "recorded_run.session");
