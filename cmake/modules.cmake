@@ -26,7 +26,7 @@ kerb_tests(test_links tests/platform/links DEPS kerb_links)
 kerb_module(kerb_adsdk src/platform/ads DEPS kerb_core kerb_content nlohmann_json::nlohmann_json)
 kerb_tests(test_adsdk tests/platform/ads DEPS kerb_adsdk)
 # Interface widgets, layout and pointer input; audio sources, clips and listener; render data components.
-kerb_module(kerb_ui src/platform/ui DEPS kerb_core)
+kerb_module(kerb_ui src/platform/ui DEPS kerb_core kerb_input)
 kerb_module(kerb_audio src/platform/audio DEPS kerb_core SDL2::SDL2 PkgConfig::SDL2_MIXER)
 kerb_module(kerb_render src/platform/render DEPS kerb_core kerb_ui kerb_adsdk kerb_content PkgConfig::EPOXY SDL2::SDL2)
 # The shaders are files in src/platform/render/shaders/, built into the program as one table.

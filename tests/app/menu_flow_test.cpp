@@ -32,6 +32,13 @@ TEST(MenuFlow, TheRewardClaimedAfterALevelAddsToItsCashAndOnePanelIsInFrontAtATi
     EXPECT_EQ(r.code, 0) << r.out << r.errors;
 }
 
+// Every panel on the way, the menu's and the level's, worked with the arrow keys, Enter and Escape alone.
+TEST(MenuFlow, TheKeyboardAloneWorksThePanelsOfBothScenes) {
+    test::TempFolder data;
+    test::ProgramRun r = play("keys_only.session", data);
+    EXPECT_EQ(r.code, 0) << r.out << r.errors;
+}
+
 // Two runs of the game on one store: every setting the first changed, the second shows and applies.
 TEST(MenuFlow, EverySettingIsKeptAcrossARestart) {
     test::TempFolder data;

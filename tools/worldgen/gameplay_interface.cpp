@@ -49,9 +49,11 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     hud.stopCount = ui.label(stopBadge, "StopCount", kCentre, {0, 0}, {200, 36}, "", 24, kGold);
     ui.panel(play, "CoinIcon", kTopLeft, {40, -32}, {34, 34}, kGold);
     out.coins = &ui.label(play, "Coins", kTopLeft, {100, -32}, {90, 44}, "0", 28);
-    ui.button(play, "PauseButton", kTopRight, {-50, -32}, {72, 52}, "II", kGrey, op("Pause"));
-    ui.button(play, "ViewButton", kTopRight, {-140, -32}, {92, 52}, "VIEW", kGrey,
-              {call(camera, ChaseCamera::kType, "ChangeView")});
+    // Driving, the keys and the pad pause (Escape, B) and change the view (C, Y) themselves: the focus
+    // stays off the driving screen, so the arrows only steer.
+    UiKit::notFocusable(ui.button(play, "PauseButton", kTopRight, {-50, -32}, {72, 52}, "II", kGrey, op("Pause")));
+    UiKit::notFocusable(ui.button(play, "ViewButton", kTopRight, {-140, -32}, {92, 52}, "VIEW", kGrey,
+                                  {call(camera, ChaseCamera::kType, "ChangeView")}));
 
     // The slider draws its own fill over the dark track.
     GameObject& fuel = ui.panel(play, "FuelBar", kTopLeft, {330, -32}, {200, 20}, {0.1f, 0.1f, 0.1f, 0.8f});
@@ -80,7 +82,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.drivingControls = &controls;
     auto& driving = controls.addComponent<DrivingControls>();
     auto hold = [&](const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size, const char* text) -> GameObject& {
-        return ui.button(controls, name, anchor, at, size, text, kControl, {});
+        return UiKit::notFocusable(ui.button(controls, name, anchor, at, size, text, kControl, {}));
     };
     driving.steeringWheel = hold("SteeringWheel", kBottomLeft, {160, 160}, {230, 230}, "");
     ui.panel(*driving.steeringWheel, "Spoke", kCentre, {0, 0}, {200, 24}, {0.1f, 0.1f, 0.1f, 0.5f});
@@ -175,7 +177,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
         return p;
     };
     GameObject& pause = resultPanel("PausePanel", "PAUSED", Color(1.0f));
-    ui.button(pause, "Resume", kCentre, {0, 50}, {300, 70}, "RESUME", kGreen, op("Resume"));
+    UiKit::backButton(ui.button(pause, "Resume", kCentre, {0, 50}, {300, 70}, "RESUME", kGreen, op("Resume")));
     ui.button(pause, "Restart", kCentre, {0, -35}, {300, 70}, "RESTART", kBlue, op("Restart"));
     ui.button(pause, "MainMenu", kCentre, {0, -120}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
     out.pausePanel = &pause;
@@ -210,7 +212,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
         lit.setActive(false);
         out.stars.push_back(&lit);
     }
-    ui.button(rate, "NotNow", kBottom, {0, 55}, {240, 60}, "NOT NOW", kGrey, op("Notnow"));
+    UiKit::backButton(ui.button(rate, "NotNow", kBottom, {0, 55}, {240, 60}, "NOT NOW", kGrey, op("Notnow")));
     out.rateUsPanel = &rate;
 
     // ---- the loading overlay

@@ -176,7 +176,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.button(garage, "Previous", kLeft, {90, 0}, {110, 110}, "<", kGrey, opArg("planeselection", 0));
     ui.button(garage, "Next", kRight, {-90, 0}, {110, 110}, ">", kGrey, opArg("planeselection", 1));
     ui.button(garage, "Select", kBottom, {140, 70}, {240, 80}, "SELECT", kGreen, opArg("planeselection", 2));
-    ui.button(garage, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, opArg("planeselection", 3));
+    UiKit::backButton(ui.button(garage, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, opArg("planeselection", 3)));
     GameObject& buy = ui.button(garage, "Buy", kBottom, {-140, 70}, {240, 80}, "BUY", kGold, op("buyVehicle"));
     GameObject& stats = ui.panel(garage, "Stats", kTopLeft, {220, -195}, {360, 200}, kPanel);
     Image* bars[3] = {};
@@ -198,7 +198,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     Text& cash = ui.label(garage, "Cash", kTopRight, {-230, -320}, {300, 50}, "0", 36, kGold);
     GameObject& noCash = ui.panel(garage, "NotEnoughCash", kCentre, {0, 150}, {560, 140}, kPanel);
     ui.label(noCash, "Text", kCentre, {0, 25}, {520, 50}, "Not enough cash! Complete levels to earn more.", 24);
-    ui.button(noCash, "Ok", kBottom, {0, 35}, {140, 50}, "OK", kGrey, op("LessCashMsg"));
+    UiKit::backButton(ui.button(noCash, "Ok", kBottom, {0, 35}, {140, 50}, "OK", kGrey, op("LessCashMsg")));
     noCash.setActive(false);
     GameObject& notOwned = ui.panel(garage, "NotOwned", kCentre, {0, 150}, {560, 100}, kPanel);
     ui.label(notOwned, "Text", kCentre, {0, 0}, {520, 50}, "Buy this bus first.", 26);
@@ -249,7 +249,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     Text& lockedText = ui.label(locked, "Text", kCentre, {0, 0}, {600, 60}, "", 28, kGold);
     locked.getComponent<Image>()->raycastTarget = false;
     locked.setActive(false);
-    ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, op("BackLevel"));
+    UiKit::backButton(ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, op("BackLevel")));
     ui.button(levels, "Garage", kBottomRight, {-110, 60}, {160, 64}, "GARAGE", kGrey, op("BackToSelection"));
 
     // ---- settings: a tab per section, each section's rows from the settings table, one under another
@@ -333,14 +333,14 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         }
     }
     page.sections = sections;
-    ui.button(settings, "Back", kBottom, {0, 50}, {200, 64}, "BACK", kGrey, op("BackSettings"));
+    UiKit::backButton(ui.button(settings, "Back", kBottom, {0, 50}, {200, 64}, "BACK", kGrey, op("BackSettings")));
 
     // ---- quit dialog
     GameObject& quit = ui.panel(canvas, "QuitDialog", kCentre, {0, 0}, {560, 260}, kPanel);
     quit.setActive(false);
     ui.label(quit, "Question", kTop, {0, -60}, {520, 60}, "Quit the game?", 36);
     ui.button(quit, "Yes", kBottom, {-120, 60}, {200, 70}, "YES", kGreen, op("Yes"));
-    ui.button(quit, "No", kBottom, {120, 60}, {200, 70}, "NO", kGrey, op("No"));
+    UiKit::backButton(ui.button(quit, "No", kBottom, {120, 60}, {200, 70}, "NO", kGrey, op("No")));
 
     // ---- the native ad panel, opened from the main menu
     GameObject& native = ui.panel(canvas, "NativeAdPanel", kCentre, {0, 0}, {720, 480}, {0.95f, 0.95f, 0.95f, 1});
@@ -369,8 +369,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     auto& showHide = nativeButton.addComponent<game::hideShowNative>();
     showHide.nativeadObject = native;
     nativeButton.getComponent<Button>()->onClick = {call(nativeButton, game::hideShowNative::kType, "show")};
-    ui.button(native, "Close", kBottom, {-180, 50}, {200, 64}, "CLOSE", kGrey,
-              {call(nativeButton, game::hideShowNative::kType, "Hide")});
+    UiKit::backButton(ui.button(native, "Close", kBottom, {-180, 50}, {200, 64}, "CLOSE", kGrey,
+                                {call(nativeButton, game::hideShowNative::kType, "Hide")}));
 
     // ---- the first-run reward, over everything
     GameObject& reward = ui.panel(canvas, "RewardPanel", kCentre, {0, 0}, {0, 0}, kDim);
@@ -379,7 +379,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     ui.label(box, "Title", kTop, {0, -60}, {560, 60}, "WELCOME ABOARD!", 42, kGold);
     ui.label(box, "Text", kCentre, {0, 10}, {560, 60}, "Claim 100 cash to start your bus company.", 26);
     ui.button(box, "Claim", kBottom, {-120, 60}, {220, 76}, "CLAIM", kGreen, op("claim_car"));
-    ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "LATER", kGrey, op("Notnow"));
+    UiKit::backButton(ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "LATER", kGrey, op("Notnow")));
 
     // ---- shown on every panel when this run's progress cannot be saved
     // (Between the panels' content and the main menu's row of links, and never in the way of a press.)

@@ -70,6 +70,16 @@ GameObject& UiKit::button(GameObject& parent, std::string name, glm::vec2 anchor
     return o;
 }
 
+GameObject& UiKit::backButton(GameObject& button) {
+    button.getComponent<Button>()->back = true;
+    return button;
+}
+
+GameObject& UiKit::notFocusable(GameObject& button) {
+    button.getComponent<Button>()->focusable = false;
+    return button;
+}
+
 Image& UiKit::image(GameObject& object, Color color) {
     auto& i = object.addComponent<Image>();
     i.setColor(color);

@@ -34,6 +34,10 @@ public:
                        std::string text, Color color, std::vector<ControlCall> calls);
 
     static Image& image(GameObject& object, Color color);
+    // Marks a button as the one Escape or the gamepad's B presses while it shows.
+    static GameObject& backButton(GameObject& button);
+    // Leaves a button out of the keyboard's and the pad's focus (held controls, the driving screen's).
+    static GameObject& notFocusable(GameObject& button);
 
     SceneKit& kit() const { return kit_; }
 

@@ -248,6 +248,11 @@ bool InputSystem::buttonPressed(std::string_view name) const {
     return i >= 0 && pressed_[size_t(i)];
 }
 
+void InputSystem::takePress(std::string_view name) {
+    int i = buttonIndex(name);
+    if (i >= 0) pressed_[size_t(i)] = false;
+}
+
 // ---------------------------------------------------------------- settings
 
 void InputSystem::setKeyBinding(Action action, int slot, Key key) {

@@ -119,6 +119,8 @@ public:
     bool buttonHeld(std::string_view name) const;
     bool buttonPressed(std::string_view name) const;
     bool escapePressed() const { return buttonPressed("Cancel"); }
+    // The interface used this frame's press of the button (Escape on a panel's Back): nobody else sees it.
+    void takePress(std::string_view name);
     bool keyHeld(Key key) const { return keyHeld_[size_t(key)]; }
     bool keyPressed(Key key) const { return keyPressed_[size_t(key)]; }
     // The first key, or gamepad button, that went down this frame (for binding one).

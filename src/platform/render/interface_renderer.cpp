@@ -26,6 +26,17 @@ constexpr Color kPlaceholder{0.55f, 0.58f, 0.62f, 1.0f};
 constexpr Color kTrack{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr Color kSliderFill{1.0f, 0.74f, 0.22f, 1.0f};
 constexpr Color kScrollHandle{1.0f, 1.0f, 1.0f, 0.8f};
+constexpr Color kFocusRing{1.0f, 0.86f, 0.1f, 1.0f};
+constexpr Color kFocusRingEdge{0.05f, 0.05f, 0.05f, 0.9f};
+
+// A frame `width` pixels wide just outside `r`.
+void frame(QuadBatch& batch, const ScreenRect& r, float width, Color color) {
+    ScreenRect o{r.min - width, r.max + width};
+    batch.rect({o.min, {o.max.x, r.min.y}}, color);
+    batch.rect({{o.min.x, r.max.y}, o.max}, color);
+    batch.rect({{o.min.x, r.min.y}, {r.min.x, r.max.y}}, color);
+    batch.rect({{r.max.x, r.min.y}, {o.max.x, r.max.y}}, color);
+}
 
 // How a button's image is tinted in each state: held, hovered, not interactable.
 Color buttonTint(const Button& button, const UiSystem* ui, std::optional<glm::vec2> hover) {
@@ -99,6 +110,16 @@ void InterfaceRenderer::draw(const Engine& engine, const UiSystem* ui, glm::vec2
         }
     }
     batch_.setClip({{0.0f, 0.0f}, screen});
+    // The keyboard's and the pad's focus: a yellow ring with a dark rim, clear on light and dark alike.
+    if (const Button* focused = ui && ui->focus().shown() ? ui->focus().current() : nullptr) {
+        std::optional<ScreenRect> r = UiLayout::screenRect(focused->gameObject(), screen);
+        float scale = UiLayout::canvasOf(focused->gameObject())->scaleFactor(screen);
+        if (r) {
+            ScreenRect ring{r->min - 2.0f * scale, r->max + 2.0f * scale};
+            frame(batch_, ring, 7.0f * scale, kFocusRingEdge);
+            frame(batch_, {ring.min + 1.5f * scale, ring.max - 1.5f * scale}, 4.0f * scale, kFocusRing);
+        }
+    }
 }
 
 void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* ui, glm::vec2 screen,

@@ -24,6 +24,7 @@ class UiSystem;
 //   is missing a rounded panel of a darker shade of it. Horizontal fill shows the left part, radial fill a sector clockwise from
 //   the top (the parking gauge).
 // - Buttons tint their image by state: hovered by the mouse, held down, or not interactable (faded).
+// - The focused button (UiFocus), while its ring is shown, gets a ring over everything.
 // - A RawImage shows its texture or the picture of its render target (the minimap).
 // - A Slider draws a track (unless an Image is its background) and a fill up to its value; a Scrollbar a
 //   track and a handle of its size at its value (bottom to top when taller than wide, else left to right).

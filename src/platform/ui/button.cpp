@@ -40,6 +40,8 @@ Resolved resolve(size_t index, const ControlCall& call) {
 
 void Button::describe(Describe<Button>& d) {
     d.field("interactable", &Button::interactable)
+        .field("focusable", &Button::focusable)
+        .field("back", &Button::back)
         .field("onClick", &Button::onClick)
         .contract([](const Button& b, ContractReport& report) {
             for (size_t i = 0; i < b.onClick.size(); ++i) {

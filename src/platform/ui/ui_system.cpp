@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -44,6 +45,10 @@ std::vector<Canvas*> canvasesInDrawOrder(const Engine& engine) {
 
 UiSystem::UiSystem(Engine& engine, glm::vec2 screenSize) : engine_(engine), screenSize_(screenSize) {}
 
+void UiSystem::beginFrame() {
+    if (InputSystem* input = engine_.system<InputSystem>()) focus_.follow(*input);
+}
+
 std::optional<ScreenRect> UiSystem::screenRect(const GameObject& object) const {
     return UiLayout::screenRect(object, screenSize_);
 }
@@ -61,9 +66,8 @@ GameObject* UiSystem::topTarget(glm::vec2 point) const {
 }
 
 Button* UiSystem::hitTest(glm::vec2 point) const {
-    GameObject* top = topTarget(point);
     // The press belongs to the nearest enabled button at or above the target.
-    for (GameObject* o = top; o; o = o->parent())
+    for (GameObject* o = topTarget(point); o; o = o->parent())
         if (Button* b = o->getComponent<Button>(); b && b->enabled()) return b->pressable() ? b : nullptr;
     return nullptr;
 }

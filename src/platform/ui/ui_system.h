@@ -8,6 +8,7 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
 #include "platform/ui/screen_rect.h"
+#include "platform/ui/ui_focus.h"
 
 namespace kerb {
 
@@ -31,9 +32,13 @@ class Slider;
 // the pointer is and follows the pointer until it is let go. A press inside a ScrollView that then moves
 // further than kDragStart pixels along the view scrolls it with the pointer, and no longer clicks the
 // button it began on.
+// Keys and gamepads move a focus through the shown buttons (UiFocus), from the InputSystem's input at
+// the start of each frame.
 class UiSystem : public EngineSystem {
 public:
     explicit UiSystem(Engine& engine, glm::vec2 screenSize = {1280.0f, 720.0f});
+
+    void beginFrame() override;
 
     glm::vec2 screenSize() const { return screenSize_; }
     void setScreenSize(glm::vec2 size) { screenSize_ = size; }
@@ -41,6 +46,8 @@ public:
     // The rect of an interface object in window pixels, or nothing outside a canvas.
     std::optional<ScreenRect> screenRect(const GameObject& object) const;
 
+    // The top-most object that catches the pointer at `point`, or null.
+    GameObject* topTarget(glm::vec2 point) const;
     // The pressable button a press at `point` would reach, or null.
     Button* hitTest(glm::vec2 point) const;
 
@@ -65,6 +72,8 @@ public:
     void setTextScale(float scale) { textScale_ = scale; }
 
     static constexpr float kDragStart = 12.0f;
+    UiFocus& focus() { return focus_; }
+    const UiFocus& focus() const { return focus_; }
 
 private:
     struct Drag {
@@ -75,8 +84,6 @@ private:
         float startValue = 0.0f;  // of the view's scrollbar
         bool scrolling = false;
     };
-    // The top-most object that catches a press at `point`, or null.
-    GameObject* topTarget(glm::vec2 point) const;
     void dragTo(Drag& drag, int pointerId, glm::vec2 point);
 
     Engine& engine_;
@@ -85,6 +92,7 @@ private:
     std::map<int, Handle<Button>> pressed_;
     std::map<int, Drag> drags_;
     std::function<void(const Button&)> clickListener_;
+    UiFocus focus_{engine_, *this};
 };
 
 }  // namespace kerb
