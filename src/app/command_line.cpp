@@ -6,6 +6,7 @@
 
 #include "app/headless_level_run.h"
 #include "game/level/level_table.h"
+#include "game/level/level_table.h"
 #include "platform/core/headless_runner.h"
 
 namespace kerb::app {
@@ -48,6 +49,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     // Whether it is a script the game can read is for the script loader to say, with its reasons.
     cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)");
     cli.add_option("--replay", o.replayFile, "play a recorded run headless; exit 1 when it ends differently");
+    std::vector<std::string> exportArgs;
+    cli.add_option("--export-replay", exportArgs, "write the stored best run of LEVEL to FILE")
+        ->expected(2)
+        ->type_name("LEVEL FILE");
     cli.add_flag("--check-content", check, "validate all content and list every violation");
     cli.add_option("--screenshot", o.screenshotFile, "render some frames, save a PNG and quit");
     cli.add_option("--frames", o.frames, "frames to render before the screenshot")->check(CLI::PositiveNumber);
@@ -61,6 +66,18 @@ ParseResult parseCommandLine(int argc, char** argv) {
         return {std::nullopt, code == 0 ? 0 : 2};  // 2: a usage error, as for every other bad input
     }
     o.levelGiven = cli.count("--level") > 0;
+    if (!exportArgs.empty()) {
+        int level = 0;
+        auto [end, ec] = std::from_chars(exportArgs[0].data(), exportArgs[0].data() + exportArgs[0].size(), level);
+        if (ec != std::errc() || end != exportArgs[0].data() + exportArgs[0].size() || level < 1 || level > game::kLevels) {
+            std::fprintf(stderr, "--export-replay: '%s' is no level (1 to %d)\n", exportArgs[0].c_str(), game::kLevels);
+            return {std::nullopt, 2};
+        }
+        o.exportLevel = level;
+        o.replayFile = exportArgs[1];
+        o.mode = Options::Mode::ExportReplay;
+        return {o, 0};
+    }
     if (check)
         o.mode = Options::Mode::CheckContent;
     else if (!o.replayFile.empty())

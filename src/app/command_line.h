@@ -6,7 +6,7 @@ namespace kerb::app {
 
 // What the player or a test asked for on the command line.
 struct Options {
-    enum class Mode { Window, Headless, Script, CheckContent, Screenshot, Replay };
+    enum class Mode { Window, Headless, Script, CheckContent, Screenshot, Replay, ExportReplay };
     Mode mode = Mode::Window;
     int level = 1;
     bool levelGiven = false;  // a window or screenshot then starts in that level instead of the menu
@@ -17,7 +17,8 @@ struct Options {
     std::string contentDir;   // empty: looked for (ContentFolder)
     std::string scriptFile;
     std::string screenshotFile;
-    std::string replayFile;
+    std::string replayFile;  // --replay, or where --export-replay writes
+    int exportLevel = 0;
     int frames = 60;
     double maxSeconds = 0.0;  // 0: until the level ends
     bool figures = false;     // a headless level run reports its traffic, walker and radar figures

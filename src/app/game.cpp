@@ -3,6 +3,7 @@
 #include <ostream>
 #include <utility>
 
+#include "app/best_runs.h"
 #include "app/level_recorder.h"
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
@@ -143,7 +144,8 @@ void Game::addSystems() {
     // The player's settings hold from the first frame, before any scene applies them again.
     game::applyPlayerSettings(engine_);
     // After the input system, so that it records the input each frame reads.
-    engine_.addSystem(std::make_unique<LevelRecorder>(*this));
+    LevelRecorder& recorder = engine_.addSystem(std::make_unique<LevelRecorder>(*this));
+    recorder.setFinishedListener([kept = &store](const Replay& run) { BestRuns::offer(*kept, run); });
 }
 
 }  // namespace kerb::app

@@ -89,43 +89,67 @@ private:
     std::string error_;
 };
 
-void putFrame(Writer& w, const Replay::Frame& f) {
-    w.f32(f.step);
-    w.f32(f.input.axes[0]);
-    w.f32(f.input.axes[1]);
-    w.put(f.input.held);
-    w.put(f.input.pressed);
-    w.put(f.input.keysHeld);
-    w.put(f.input.keysPressed);
-    w.put(f.input.padHeld);
-    w.put(f.input.padPressed);
-    w.put(f.input.anyKey);
-    w.put(f.input.anyPadButton);
-    w.put(f.input.navStep);
-    w.put(uint8_t(uint8_t(f.input.accept) | uint8_t(f.input.pointerLast) << 1));
-    w.f32(f.input.tilt);
-    w.f32(f.input.lean);
+// A frame's fields, each written only when it differs from the frame before (a mask says which): the
+// autopilot moves the pedals and the wheel a little every frame, and nothing else.
+template <class Visit>
+void eachField(Replay::Frame& f, Visit&& visit) {
+    visit(f.step);
+    visit(f.input.axes[0]);
+    visit(f.input.axes[1]);
+    visit(f.input.held);
+    visit(f.input.pressed);
+    visit(f.input.keysHeld);
+    visit(f.input.keysPressed);
+    visit(f.input.padHeld);
+    visit(f.input.padPressed);
+    visit(f.input.anyKey);
+    visit(f.input.anyPadButton);
+    visit(f.input.navStep);
+    visit(f.input.accept);
+    visit(f.input.pointerLast);
+    visit(f.input.tilt);
+    visit(f.input.lean);
 }
 
-Replay::Frame getFrame(Reader& r) {
-    Replay::Frame f;
-    f.step = r.f32("a frame");
-    f.input.axes[0] = r.f32("a frame");
-    f.input.axes[1] = r.f32("a frame");
-    f.input.held = r.get<uint8_t>("a frame");
-    f.input.pressed = r.get<uint8_t>("a frame");
-    f.input.keysHeld = r.get<uint64_t>("a frame");
-    f.input.keysPressed = r.get<uint64_t>("a frame");
-    f.input.padHeld = r.get<uint32_t>("a frame");
-    f.input.padPressed = r.get<uint32_t>("a frame");
-    f.input.anyKey = r.get<uint8_t>("a frame");
-    f.input.anyPadButton = r.get<uint8_t>("a frame");
-    f.input.navStep = r.get<uint8_t>("a frame");
-    uint8_t flags = r.get<uint8_t>("a frame");
-    f.input.accept = flags & 1u;
-    f.input.pointerLast = flags & 2u;
-    f.input.tilt = r.f32("a frame");
-    f.input.lean = r.f32("a frame");
+template <class T>
+auto asBits(T v) {
+    if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<uint32_t>(v);
+    else if constexpr (std::is_same_v<T, bool>)
+        return uint8_t(v);
+    else
+        return v;
+}
+
+void putFrame(Writer& w, Replay::Frame f, Replay::Frame before) {
+    std::vector<uint64_t> now, then;
+    eachField(f, [&](auto& v) { now.push_back(uint64_t(asBits(v))); });
+    eachField(before, [&](auto& v) { then.push_back(uint64_t(asBits(v))); });
+    uint16_t mask = 0;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != then[i]) mask = uint16_t(mask | (1u << i));
+    w.put(mask);
+    size_t i = 0;
+    eachField(f, [&](auto& v) {
+        if (mask & (1u << i++)) w.put(asBits(v));
+    });
+}
+
+Replay::Frame getFrame(Reader& r, const Replay::Frame& before) {
+    Replay::Frame f = before;
+    uint16_t mask = r.get<uint16_t>("a frame");
+    size_t i = 0;
+    eachField(f, [&](auto& v) {
+        using T = std::remove_reference_t<decltype(v)>;
+        if (!(mask & (1u << i++))) return;
+        auto bits = r.get<decltype(asBits(v))>("a frame");
+        if constexpr (std::is_same_v<T, float>)
+            v = std::bit_cast<float>(bits);
+        else if constexpr (std::is_same_v<T, bool>)
+            v = bits != 0;
+        else
+            v = bits;
+    });
     return f;
 }
 
@@ -174,9 +198,11 @@ std::string Replay::encode() const {
             runs.push_back({1, &f});
     }
     w.put(uint32_t(runs.size()));
+    Frame before;
     for (const auto& [n, f] : runs) {
         w.put(n);
-        putFrame(w, *f);
+        putFrame(w, *f, before);
+        before = *f;
     }
     w.put(uint32_t(clicks.size()));
     for (const Click& c : clicks) {
@@ -226,9 +252,11 @@ std::optional<Replay> Replay::decode(std::string_view bytes, uint64_t expectedSi
         p.prefs.emplace_back(std::move(key), int32_t(r.get<uint32_t>("a stored value")));
     }
     size_t runs = r.count(kMaxFrames, "runs of frames");
+    Frame before;
     for (size_t i = 0; i < runs && r.ok(); ++i) {
         size_t n = r.count(kMaxFrames - p.frames.size(), "frames");
-        Frame f = getFrame(r);
+        Frame f = getFrame(r, before);
+        before = f;
         if (r.ok() && (n == 0 || !sane(f))) r.fail("a frame's values are out of range");
         if (r.ok()) p.frames.insert(p.frames.end(), n, f);
     }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/best_runs.h"
 #include "app/level_recorder.h"
 #include "app/player_input.h"
 #include "game/level/g_manager.h"
@@ -102,6 +103,22 @@ int runReplayFile(const Game::Config& config, const fs::path& file, std::ostream
     errors << "kerbside: the replay of " << file.string() << " ended differently from the recorded run\n  recorded: "
            << replay->result << "\n  replayed: " << *outcome.result << "\n";
     return 1;
+}
+
+int exportBestRun(Game& game, int level, const fs::path& file, std::ostream& out, std::ostream& errors) {
+    std::optional<Replay> run = BestRuns::best(game.store(), level, Replay::simulationHash(game.config().contentDir));
+    if (!run) {
+        errors << "kerbside: no completed run of level " << level << " that this build can play is stored in "
+               << game.store().path().parent_path().string() << "\n";
+        return 1;
+    }
+    std::string error = run->save(file);
+    if (!error.empty()) {
+        errors << "kerbside: " << file.string() << ": " << error << "\n";
+        return 2;
+    }
+    out << "kerbside: wrote the best run of level " << level << " to " << file.string() << ": " << run->result << "\n";
+    return 0;
 }
 
 }  // namespace kerb::app

@@ -29,4 +29,8 @@ public:
 // one, 1 when it differs (both are shown on stderr), 2 when the file cannot be played (why on stderr).
 int runReplayFile(const Game::Config& config, const std::filesystem::path& file, std::ostream& out, std::ostream& errors);
 
+// `kerbside --export-replay LEVEL FILE`: writes the level's stored best run to FILE. Exit 0 written, 1
+// when no completed run of the level is stored, 2 when the file cannot be written.
+int exportBestRun(Game& game, int level, const std::filesystem::path& file, std::ostream& out, std::ostream& errors);
+
 }  // namespace kerb::app

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/autopilot.h"
+#include "app/best_runs.h"
 #include "app/level_recorder.h"
 #include "app/replay.h"
 #include "app/replay_run.h"
@@ -197,6 +198,73 @@ TEST(ReplayTest, MalformedAndForeignFilesAreRefusedWithTheirReason) {
     test::ProgramRun missing = test::runProgram("--replay " + (folder.path() / "none").string());
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.errors.find("there is no replay file there"), std::string::npos) << missing.errors;
+}
+
+Replay runWith(const std::string& outcome, int stars, int timeLeft, uint64_t simulation) {
+    Replay r;
+    r.level = 3;
+    r.simulation = simulation;
+    r.frames.assign(3, Replay::Frame{1.0f / 60.0f, {}});
+    r.result = "{\"level\": 3, \"result\": \"" + outcome + "\", \"time_left\": " + std::to_string(timeLeft) +
+               ", \"stars\": " + std::to_string(stars) + "}";
+    return r;
+}
+
+// A level keeps its best completed run: most stars, then most time left; a failed run never replaces
+// it, and a kept run this build cannot play gives way. The preference keys stay as they were.
+TEST(ReplayTest, EachLevelKeepsItsBestCompletedRun) {
+    test::TempFolder folder;
+    PreferenceStore store(folder.path());
+    store.writeInt("Cash", 700);
+    const uint64_t sim = 42;
+    struct Offer {
+        const char* outcome;
+        int stars, timeLeft;
+        bool kept;
+    };
+    const Offer offers[] = {
+        {"failed", 0, 0, false},       {"completed", 1, 50, true}, {"completed", 1, 40, false},
+        {"completed", 1, 60, true},    {"completed", 2, 10, true}, {"failed", 3, 99, false},
+        {"completed", 2, 10, false},   {"completed", 3, 5, true},
+    };
+    for (const Offer& o : offers) {
+        SCOPED_TRACE(std::string(o.outcome) + " " + std::to_string(o.stars) + " stars " + std::to_string(o.timeLeft) + " s");
+        EXPECT_EQ(BestRuns::offer(store, runWith(o.outcome, o.stars, o.timeLeft, sim)), o.kept);
+    }
+    std::optional<Replay> best = BestRuns::best(store, 3, sim);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(*best, runWith("completed", 3, 5, sim));
+    EXPECT_FALSE(BestRuns::best(store, 3, sim + 1)) << "another build cannot play it";
+    EXPECT_FALSE(BestRuns::best(store, 4, sim));
+    // Kept by a build with another simulation: any completed run takes its place.
+    EXPECT_TRUE(BestRuns::offer(store, runWith("completed", 1, 1, sim + 1)));
+    EXPECT_EQ(BestRuns::best(store, 3, sim + 1)->result, runWith("completed", 1, 1, sim + 1).result);
+    EXPECT_EQ(store.values(), (std::map<std::string, int, std::less<>>{{"Cash", 700}}));
+}
+
+// A headless level's run is kept; --export-replay writes it to a file that --replay plays to the line
+// the run printed; a level without a kept run says so.
+TEST(ReplayTest, TheKeptRunIsExportedAndReplaysToTheSameResult) {
+    test::TempFolder folder;
+    std::string data = " --data-dir " + (folder.path() / "data").string();
+    test::ProgramRun played = test::runProgram("--headless --level 1 --autopilot" + data);
+    ASSERT_EQ(played.code, 0) << played.errors;
+    fs::path file = folder.path() / "best1.kreplay";
+    test::ProgramRun exported = test::runProgram("--export-replay 1 " + file.string() + data);
+    EXPECT_EQ(exported.code, 0) << exported.errors;
+    test::ProgramRun replayed = test::runProgram("--replay " + file.string());
+    EXPECT_EQ(replayed.code, 0) << replayed.errors;
+    EXPECT_EQ(replayed.lastLine(), played.lastLine());
+    EXPECT_LT(fs::file_size(file), 40u << 10) << "the autopilot's minute of driving";
+
+    test::ProgramRun none = test::runProgram("--export-replay 2 " + (folder.path() / "best2.kreplay").string() + data);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.errors.find("no completed run of level 2"), std::string::npos) << none.errors;
+    EXPECT_FALSE(fs::exists(folder.path() / "best2.kreplay"));
+    for (const char* bad : {"0", "13", "one"}) {
+        test::ProgramRun refused = test::runProgram(std::string("--export-replay ") + bad + " " + file.string() + data);
+        EXPECT_EQ(refused.code, 2) << bad;
+    }
 }
 
 }  // namespace

@@ -25,7 +25,13 @@ namespace fs = std::filesystem;
 // parameters, never spliced into SQL.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kRecordSchema =
+    "CREATE TABLE IF NOT EXISTS records(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID";
 constexpr const char* kRead = "SELECT value FROM prefs WHERE key = ?1";
+// length() of a blob is read from its header, so an oversized record is never loaded.
+constexpr const char* kReadRecord = "SELECT value, length(value) FROM records WHERE key = ?1";
+constexpr const char* kWriteRecord =
+    "INSERT INTO records(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* kWrite =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
@@ -234,10 +240,13 @@ PreferenceStore::Attempt PreferenceStore::setUp() {
         return {SQLITE_CORRUPT, verdict};
     }
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kRecordSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
     // A database with a different table of this name fails to prepare: it is no store of the game's.
     rc = sqlite3_prepare_v3(db_, kRead, -1, SQLITE_PREPARE_PERSISTENT, &read_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kWrite, -1, SQLITE_PREPARE_PERSISTENT, &write_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kReadRecord, -1, SQLITE_PREPARE_PERSISTENT, &readRecord_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kWriteRecord, -1, SQLITE_PREPARE_PERSISTENT, &writeRecord_, nullptr);
     if (rc != SQLITE_OK) return {SQLITE_NOTADB, std::string("it holds another kind of table: ") + sqlite3_errmsg(db_)};
     rc = sqlite3_prepare_v3(db_, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit_, nullptr);
@@ -330,14 +339,10 @@ std::optional<int> PreferenceStore::lookUp(std::string_view key) const {
     return value;
 }
 
-PreferenceStore::Attempt PreferenceStore::write(std::string_view key, int value) {
+PreferenceStore::Attempt PreferenceStore::write(sqlite3_stmt* change) {
     int rc = run(begin_);
     if (rc == SQLITE_DONE && stamp_) rc = run(stamp_);
-    if (rc == SQLITE_DONE) {
-        bindKey(write_, key);
-        sqlite3_bind_int(write_, 2, value);
-        rc = run(write_);
-    }
+    if (rc == SQLITE_DONE) rc = run(change);
     if (rc == SQLITE_DONE) rc = run(commit_);
     if (rc == SQLITE_DONE) return {SQLITE_OK, ""};
     Attempt failed{rc, sqlite3_errmsg(db_)};
@@ -346,14 +351,52 @@ PreferenceStore::Attempt PreferenceStore::write(std::string_view key, int value)
 }
 
 void PreferenceStore::writeInt(std::string_view key, int value) {
+    keep("\"" + std::string(key) + "\" = " + std::to_string(value), [&] {
+        bindKey(write_, key);
+        sqlite3_bind_int(write_, 2, value);
+        return write_;
+    });
+}
+
+void PreferenceStore::writeRecord(std::string_view key, std::string_view bytes) {
+    keep("the record \"" + std::string(key) + "\" (" + std::to_string(bytes.size()) + " bytes)", [&] {
+        bindKey(writeRecord_, key);
+        sqlite3_bind_blob64(writeRecord_, 2, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_STATIC);
+        return writeRecord_;
+    });
+}
+
+std::optional<std::string> PreferenceStore::readRecord(std::string_view key, size_t mostBytes) const {
+    assert(db_ && "the preference store is closed");
+    if (!db_) return std::nullopt;
+    bindKey(readRecord_, key);
+    std::optional<std::string> value;
+    int rc = sqlite3_step(readRecord_);
+    if (rc == SQLITE_ROW) {
+        sqlite3_int64 length = sqlite3_column_int64(readRecord_, 1);
+        if (length >= 0 && uint64_t(length) <= mostBytes) {
+            const void* bytes = sqlite3_column_blob(readRecord_, 0);
+            value = std::string(static_cast<const char*>(bytes), bytes ? size_t(sqlite3_column_bytes(readRecord_, 0)) : 0);
+        } else {
+            Log::warning("preference store: the record \"" + std::string(key) + "\" holds " + std::to_string(length) +
+                         " bytes, more than the " + std::to_string(mostBytes) + " it may; it is read as absent");
+        }
+    } else if (rc != SQLITE_DONE) {
+        Log::error("preference store: cannot read the record \"" + std::string(key) + "\" from " + path_.string() + ": " +
+                   sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(readRecord_);
+    return value;
+}
+
+void PreferenceStore::keep(const std::string& what, const std::function<sqlite3_stmt*()>& bound) {
     assert(db_ && "the preference store is closed");
     if (!db_) return;
     // The busy timeout already waits for another connection's lock; one more attempt covers a lock that
     // came back at once.
-    Attempt attempt = write(key, value);
-    for (int n = 1; n < kWriteAttempts && attempt.busy(); ++n) attempt = write(key, value);
+    Attempt attempt = write(bound());
+    for (int n = 1; n < kWriteAttempts && attempt.busy(); ++n) attempt = write(bound());
     if (attempt.ok()) return;
-    const std::string what = "\"" + std::string(key) + "\" = " + std::to_string(value);
     if (!persistent_) {
         Log::error("preference store: cannot keep " + what + " in memory: " + attempt.why);
         return;
@@ -361,7 +404,7 @@ void PreferenceStore::writeInt(std::string_view key, int value) {
     // Never dropped: the run goes on in memory with every value and this one, and says so.
     persistent_ = false;
     notSaved(what + " could not be saved: " + (attempt.busy() ? "another program keeps it locked: " : "") + attempt.why, true);
-    attempt = write(key, value);
+    attempt = write(bound());
     if (!attempt.ok()) Log::error("preference store: cannot keep " + what + " in memory: " + attempt.why);
 }
 
@@ -374,7 +417,7 @@ void PreferenceStore::flush() {
 }
 
 void PreferenceStore::finalize() {
-    for (sqlite3_stmt** statement : {&read_, &write_, &begin_, &stamp_, &commit_, &rollback_}) {
+    for (sqlite3_stmt** statement : {&read_, &write_, &readRecord_, &writeRecord_, &begin_, &stamp_, &commit_, &rollback_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

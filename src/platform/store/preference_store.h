@@ -2,6 +2,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,10 @@ public:
     // for the rest of the run with every other value, and from then on notSaving() says why.
     void writeInt(std::string_view key, int value);
     bool hasKey(std::string_view key) const;
+    // Records: byte strings under text keys, in a table of their own beside the integers (which they
+    // never touch), written as durably. A record longer than `mostBytes` reads as absent, with a log line.
+    void writeRecord(std::string_view key, std::string_view bytes);
+    std::optional<std::string> readRecord(std::string_view key, size_t mostBytes) const;
     // Every key with its value (read as readInt() reads it), in key order.
     std::map<std::string, int, std::less<>> values() const;
     void flush();
@@ -100,7 +105,11 @@ private:
     Attempt openFile();
     Attempt setUp();
     Attempt stampIdentity();
-    Attempt write(std::string_view key, int value);
+    // Runs the bound statement `change` in a transaction of its own.
+    Attempt write(sqlite3_stmt* change);
+    // Writes through `bound` (which binds its statement and returns it), trying again after a lock and
+    // going on in memory when the file cannot take it; `what` names it for the log.
+    void keep(const std::string& what, const std::function<sqlite3_stmt*()>& bound);
     bool notSaved(const std::string& why, bool keepValues);
     bool intoMemory(bool keepValues);
     std::filesystem::path moveAside(const std::filesystem::path& from, const std::string& label, std::error_code& error) const;
@@ -119,6 +128,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* read_ = nullptr;
     sqlite3_stmt* write_ = nullptr;
+    sqlite3_stmt* readRecord_ = nullptr;
+    sqlite3_stmt* writeRecord_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* stamp_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

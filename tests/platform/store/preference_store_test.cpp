@@ -719,5 +719,40 @@ TEST_F(PreferenceStoreTest, ALinkInPlaceOfTheFileIsRefused) {
     EXPECT_EQ(Log::lines().size(), 1u);
 }
 
+// Records are bytes under keys in a table of their own: they survive a reopen byte for byte (NULs and
+// all), a write replaces one, the integers never see them, one longer than the reader allows reads as
+// absent, and a store whose file cannot be written keeps them in memory like its values.
+TEST_F(PreferenceStoreTest, RecordsAreKeptBesideTheValuesAndReadWithinABound) {
+    using namespace std::string_literals;
+    const std::string run = "KERB\0\x01\xff run"s + std::string(5000, 'x');
+    {
+        PreferenceStore store(folder);
+        store.writeInt("Cash", 300);
+        store.writeRecord("BestRun1", "an older run");
+        store.writeRecord("BestRun1", run);
+        store.writeRecord("Empty", "");
+    }
+    PreferenceStore reopened(folder);
+    EXPECT_EQ(reopened.readRecord("BestRun1", 1 << 20), run);
+    EXPECT_EQ(reopened.readRecord("Empty", 10), "");
+    EXPECT_EQ(reopened.readRecord("BestRun2", 1 << 20), std::nullopt);
+    EXPECT_FALSE(reopened.hasKey("BestRun1"));
+    EXPECT_EQ(reopened.values(), (std::map<std::string, int, std::less<>>{{"Cash", 300}}));
+    EXPECT_TRUE(Log::lines().empty()) << testing::PrintToString(Log::lines());
+    EXPECT_EQ(reopened.readRecord("BestRun1", run.size() - 1), std::nullopt);
+    EXPECT_EQ(linesWith("\"BestRun1\" holds " + std::to_string(run.size()) + " bytes").size(), 1u)
+        << testing::PrintToString(Log::lines());
+    reopened.close();
+
+    PreferenceStore locked(folder, std::chrono::milliseconds(50));
+    {
+        ForeignLock other(file(), false);
+        locked.writeRecord("BestRun3", "kept in memory");
+        EXPECT_FALSE(locked.persistent());
+    }
+    EXPECT_EQ(locked.readRecord("BestRun3", 100), "kept in memory");
+    EXPECT_EQ(locked.readRecord("BestRun1", 1 << 20), run);
+}
+
 }  // namespace
 }  // namespace kerb::test
