@@ -24,7 +24,8 @@ const Color kPanel{0.05f, 0.08f, 0.12f, 0.85f};
 const Color kGreen{0.2f, 0.65f, 0.3f, 1.0f};
 const Color kBlue{0.15f, 0.4f, 0.75f, 1.0f};
 const Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
-const Color kRed{0.75f, 0.18f, 0.15f, 1.0f};
+// Light enough to read on the dark panels.
+const Color kRed{1.0f, 0.45f, 0.4f, 1.0f};
 const Color kGold{0.95f, 0.75f, 0.15f, 1.0f};
 const Color kControl{1.0f, 1.0f, 1.0f, 0.35f};
 

@@ -4,10 +4,18 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/legibility.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_color.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kerb::worldgen {
+namespace {
+
+const Color kRim{0.02f, 0.02f, 0.03f, 1.0f};
+const Color kInk{0.08f, 0.08f, 0.1f, 1.0f};
+
+}  // namespace
 
 GameObject& UiKit::canvas(std::string name) {
     GameObject& o = kit_.node(nullptr, std::move(name));
@@ -54,6 +62,9 @@ Text& UiKit::label(GameObject& parent, std::string name, glm::vec2 anchor, glm::
     t.fontSize = fontSize;
     t.alignment = Text::MiddleCenter;
     t.setColor(color);
+    // Where what it stands on leaves it hard to read (the world behind it, a see-through control), the
+    // label gets a dark rim.
+    if (legibility(t) < kReadable) t.setOutline(kRim);
     return t;
 }
 
@@ -62,7 +73,9 @@ GameObject& UiKit::button(GameObject& parent, std::string name, glm::vec2 anchor
     GameObject& o = panel(parent, std::move(name), anchor, offset, size, color);
     o.addComponent<Button>().onClick = std::move(calls);
     if (!text.empty()) {
-        Text& t = label(o, "Label", kCentre, {0, 0}, size, std::move(text), int(size.y * 0.42f));
+        // White letters, or dark ones where the button is a light, solid colour.
+        Color ink = color.a >= 1.0f && contrastRatio(kInk, color) > contrastRatio(Color(1.0f), color) ? kInk : Color(1.0f);
+        Text& t = label(o, "Label", kCentre, {0, 0}, size, std::move(text), int(size.y * 0.42f), ink);
         t.gameObject().getComponent<UiRect>()->size = {0, 0, 0};
         t.gameObject().getComponent<UiRect>()->anchorMin = {0, 0, 0};
         t.gameObject().getComponent<UiRect>()->anchorMax = {1, 1, 0};

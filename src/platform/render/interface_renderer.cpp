@@ -198,9 +198,17 @@ void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* u
         batch_.rect(handle, kScrollHandle * tint, {radius});
     }
 
-    if (const Text* text = o.getComponent<Text>(); text && text->enabled())
-        batch_.text(font_, text->text, r, textSize(*text, r, float(text->fontSize) * scale, ui ? ui->textScale() : 1.0f),
-                    text->alignment, text->color() * Color(1, 1, 1, tint.a));
+    if (const Text* text = o.getComponent<Text>(); text && text->enabled()) {
+        const float size = textSize(*text, r, float(text->fontSize) * scale, ui ? ui->textScale() : 1.0f);
+        if (const Color rim = text->outline(); rim.a > 0.0f) {
+            // The label drawn a little way off in each of eight directions, under itself.
+            const float d = std::max(1.0f, size * 0.05f);
+            for (glm::vec2 step : {glm::vec2(-1, -1), {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
+                batch_.text(font_, text->text, {r.min + step * d, r.max + step * d}, size, text->alignment,
+                            rim * Color(1, 1, 1, tint.a));
+        }
+        batch_.text(font_, text->text, r, size, text->alignment, text->color() * Color(1, 1, 1, tint.a));
+    }
 }
 
 }  // namespace kerb

@@ -9,6 +9,7 @@ void Text::describe(Describe<Text>& d) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("color", &Text::color_)
+        .field("outline", &Text::outline_)
         .contract([](const Text& t, ContractReport& r) {
             if (t.alignment < UpperLeft || t.alignment > LowerRight)
                 r.violation("Text alignment " + std::to_string(t.alignment) + " is not within 0..8");
@@ -17,5 +18,7 @@ void Text::describe(Describe<Text>& d) {
 
 Color Text::color() const { return clampColor(color_); }
 void Text::setColor(Color c) { color_ = clampColor(c); }
+Color Text::outline() const { return clampColor(outline_); }
+void Text::setOutline(Color c) { outline_ = clampColor(c); }
 
 }  // namespace kerb

@@ -24,9 +24,13 @@ public:
 
     Color color() const;
     void setColor(Color c);
+    // A rim drawn round every letter so the label reads on anything behind it (the world); alpha 0: none.
+    Color outline() const;
+    void setOutline(Color c);
 
 private:
     Color color_{0.0f, 0.0f, 0.0f, 1.0f};
+    Color outline_{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace kerb
