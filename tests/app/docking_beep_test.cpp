@@ -111,7 +111,7 @@ TEST_F(DockingBeep, TheSettingTurnsItOnAndOffAndLevelOneHasItByDefault) {
         int setting;  // -1: never set
         bool beeps;
     };
-    for (Case c : {Case{1, -1, true}, Case{2, -1, false}, Case{2, 1, true}, Case{1, 0, false}}) {
+    for (Case c : {Case{1, -1, true}, Case{2, -1, false}, Case{2, 1, true}, Case{1, 0, false}, Case{1, 2, true}, Case{3, 2, false}}) {
         if (c.setting >= 0) session.game->store().writeInt(game::PrefKeys::DockingBeep, c.setting);
         start(c.level);
         place(-5.0f, 0.0f);

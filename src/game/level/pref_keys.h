@@ -37,8 +37,9 @@ inline constexpr std::string_view BackgroundSound = "BackgroundSound";
 // The control mode last chosen in the menu's settings, numbered as the in-level choice numbers them:
 // 1 buttons, 2 tilt, 3 steering wheel. Absent: never chosen.
 inline constexpr std::string_view ControlMode = "ControlMode";
-// The docking beeps near a bay: 1 on, 0 off; never set, they sound in level 1 only.
+// The docking beeps near a bay: 1 on, 0 off, 2 in level 1 only (what a key never written means).
 inline constexpr std::string_view DockingBeep = "DockingBeep";
+inline constexpr int kDockingBeepFirstLevel = 2;
 // The tail swing band on the road in slow turns: 1 on, 0 off; never set, it shows.
 inline constexpr std::string_view TailSwing = "TailSwing";
 
@@ -77,7 +78,7 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
                                                                           {std::string(LockLevel), {0, kLevels}},
                                                                           {std::string(LevelLoad), {0, kLevels}},
                                                                           {std::string(SelectedVehicle), {0, kBuses - 1}},
-                                                                          {std::string(DockingBeep), {0, 1}},
+                                                                          {std::string(DockingBeep), {0, kDockingBeepFirstLevel}},
                                                                           {std::string(MusicVolume), {0, 100}},
                                                                           {std::string(EffectsVolume), {0, 100}},
                                                                           {std::string(Shadows), {0, 1}},

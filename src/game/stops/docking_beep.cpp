@@ -6,6 +6,7 @@
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
+#include "game/menu/settings_rows.h"
 #include "game/stops/bay_alignment.h"
 #include "game/stops/parking_guide.h"
 #include "platform/audio/audio_source.h"
@@ -24,8 +25,8 @@ void DockingBeep::describe(Describe<DockingBeep>& d) {
 
 void DockingBeep::start() {
     const PreferenceStore& store = preferences(engine());
-    on_ = store.hasKey(PrefKeys::DockingBeep) ? store.readInt(PrefKeys::DockingBeep) != 0
-                                              : store.readInt(PrefKeys::LevelLoad) == 1;
+    const int setting = settingValue(store, PrefKeys::DockingBeep);
+    on_ = setting == PrefKeys::kDockingBeepFirstLevel ? store.readInt(PrefKeys::LevelLoad) == 1 : setting != 0;
 }
 
 float DockingBeep::interval(const BayAlignment& a) const {

@@ -12,7 +12,8 @@ struct BayAlignment;
 // Docking by ear. Within the ParkingGuide's reach of the open bay (the guide on the same object), `beep`
 // repeats on `sound`, faster as the bus nears the ideal spot, panned toward the side the bus must move to;
 // once the bus stands on the spot the guide calls "HOLD STILL", `sound` plays its own (looping) clip, a
-// steady tone. The "DockingBeep" setting turns it on (1) or off (0); never set, it is on in level 1 only.
+// steady tone. The "DockingBeep" setting turns it on (1) or off (0), or on in level 1 only (2, and what a
+// key never written means).
 class DockingBeep : public Behaviour<DockingBeep> {
 public:
     static constexpr const char* kType = "DockingBeep";

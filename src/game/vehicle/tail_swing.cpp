@@ -9,6 +9,7 @@
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
+#include "game/menu/settings_rows.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -73,7 +74,7 @@ std::array<std::vector<glm::vec3>, 2> TailSwing::edges(const Outline& outline, f
 
 void TailSwing::start() {
     const PreferenceStore& store = preferences(engine());
-    on_ = !store.hasKey(PrefKeys::TailSwing) || store.readInt(PrefKeys::TailSwing) != 0;
+    on_ = settingValue(store, PrefKeys::TailSwing) != 0;
     segments = std::clamp(segments, 1, 64);
     GameObject& band = engine().createObject("Band", &gameObject());
     band_ = Handle<GameObject>(band);
