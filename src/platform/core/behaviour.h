@@ -16,10 +16,15 @@ namespace kerb {
 template <class T, class Base = Component>
 class Behaviour : public Base {
 public:
+    // The class whose type staticType() describes: a class that derives from T without a Behaviour of
+    // its own has no type of its own.
+    using ComponentClass = T;
+
     static const ComponentType& staticType() {
         static const ComponentType t = [] {
             ComponentType type;
             type.name = T::kType;
+            if constexpr (requires { Base::staticType(); }) type.base = &Base::staticType();
             if constexpr (std::is_default_constructible_v<T>)
                 type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
             if constexpr (requires(Describe<T>& d) { T::describe(d); }) {

@@ -56,7 +56,15 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<ContractCheck> contract;
+    // The component type this one derives from, when it has one (Behaviour<Box, Base>).
+    const ComponentType* base = nullptr;
 
+    // Whether a component of this type is one of `other` (the same type or derived from it).
+    bool is(const ComponentType& other) const {
+        for (const ComponentType* at = this; at; at = at->base)
+            if (at == &other) return true;
+        return false;
+    }
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view opName) const;
 };

@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_type.h"
 #include "platform/core/engine_object.h"
 #include "platform/core/transform.h"
 
@@ -64,7 +66,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (T* t = as<T>(c.get()); t && !c->destroyPending_) return t;
         return nullptr;
     }
     // On this object or its descendants (active ones only unless includeInactive), depth first.
@@ -87,11 +89,25 @@ public:
 
 private:
     friend class Engine;
+    // `c` as a T, or null. A component class with a type of its own is found by walking the type's
+    // bases (a pointer comparison each), far cheaper than a dynamic_cast; other classes (abstract bases
+    // such as Collider) fall back to the cast.
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (requires { typename T::ComponentClass; }) {
+            if constexpr (std::is_same_v<typename T::ComponentClass, T>)
+                return c->type().is(T::staticType()) ? static_cast<T*>(c) : nullptr;
+            else
+                return dynamic_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (T* t = as<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
         for (const auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
     void collectActive(std::vector<GameObject*>& out);

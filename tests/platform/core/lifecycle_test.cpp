@@ -189,6 +189,23 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
     EXPECT_THROW((void)hr->label, EngineError);
 }
 
+// A class derived from a component class without a Behaviour of its own: it shares Recorder's type.
+class LoudRecorder : public Recorder {};
+
+TEST_F(Lifecycle, ComponentsAreFoundByTheirOwnClassAndByEveryClassTheyDeriveFrom) {
+    GameObject& plain = withRecorder("plain");
+    GameObject& loud = engine.createObject("loud");
+    loud.addComponent<LoudRecorder>();
+    loud.addComponent<Quiet>();
+    EXPECT_NE(plain.getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(plain.getComponent<LoudRecorder>(), nullptr) << "sharing Recorder's type does not make it loud";
+    EXPECT_EQ(plain.getComponent<Quiet>(), nullptr);
+    EXPECT_EQ(loud.getComponent<Recorder>(), loud.getComponent<LoudRecorder>());
+    EXPECT_NE(loud.getComponent<LoudRecorder>(), nullptr);
+    EXPECT_EQ(loud.getComponent<Component>(), loud.components().front().get());
+    EXPECT_EQ(loud.getComponentsInChildren<Quiet>().size(), 1u);
+}
+
 TEST_F(Lifecycle, SlotReuseDoesNotRevivePriorHandles) {
     Handle<GameObject> old(engine.createObject("a"));
     engine.destroy(*old);
