@@ -63,6 +63,19 @@ public:
     }
 };
 
+// The type of an abstract family of components (Collider, Renderer), for the family's staticType():
+// never created, it is the base of its members' types, so that looking a member up by the family's
+// class walks up the types instead of casting.
+template <class Family>
+const ComponentType& familyType(const char* name) {
+    static const ComponentType type = [name] {
+        ComponentType t;
+        t.name = name;
+        return t;
+    }();
+    return type;
+}
+
 // The class-wide `Instance` pattern: a component stores itself as the one instance of its class, and
 // others read it through Instance(). The handle reads empty once that component is destroyed. It is kept
 // in the engine's session, so a new engine or a session reset starts without one.

@@ -35,17 +35,8 @@ struct ColliderShape {
 // transforms).
 class Collider : public Component {
 public:
-    // The family's own type, never created: the base of its members' types, so that looking a member
-    // up by the family's class walks up the types instead of casting.
     using ComponentClass = Collider;
-    static const ComponentType& staticType() {
-        static const ComponentType type = [] {
-            ComponentType t;
-            t.name = "Collider";
-            return t;
-        }();
-        return type;
-    }
+    static const ComponentType& staticType() { return familyType<Collider>("Collider"); }
 
     bool isTrigger = false;
     glm::vec3 center{0.0f};

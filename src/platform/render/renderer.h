@@ -10,17 +10,8 @@ namespace kerb {
 // gives the look; `color` tints it (the object's own material instance) and `emission` adds light.
 class Renderer : public Component {
 public:
-    // The family's own type, never created: the base of its members' types, so that looking a member
-    // up by the family's class walks up the types instead of casting.
     using ComponentClass = Renderer;
-    static const ComponentType& staticType() {
-        static const ComponentType type = [] {
-            ComponentType t;
-            t.name = "Renderer";
-            return t;
-        }();
-        return type;
-    }
+    static const ComponentType& staticType() { return familyType<Renderer>("Renderer"); }
 
     AssetRef mesh;
     std::string primitive;
