@@ -120,6 +120,7 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
     HeadlessRunner(engine, step).run([&] { return watch.outcome() != LevelWatch::Outcome::Running; },
                                      limit - step, everyFrame);
     wallSeconds_ = secondsSince(runStart);
+    trafficAliveMean_ = traffic.aliveMean();
 
     Result r = readResult(game_, watch, traffic, options_.level, options_.bus, simSeconds());
     if (options_.figures) r.figures = traffic.json();
@@ -136,7 +137,7 @@ int runHeadlessLevel(Game& game, const HeadlessLevelRun::Options& options, std::
     errors << "kerbside: gameplay scene loaded in " << fixed(run.loadMilliseconds(), 1) << " ms; "
            << fixed(result->simSeconds, 1) << " simulated seconds ran in " << fixed(run.wallSeconds(), 3)
            << " s of wall time, " << fixed(result->simSeconds / std::max(run.wallSeconds(), 1e-9), 0)
-           << " simulated seconds per second\n";
+           << " simulated seconds per second; " << fixed(run.trafficAliveMean(), 2) << " traffic cars alive on average\n";
     return result->completed ? 0 : 1;
 }
 

@@ -61,12 +61,15 @@ public:
     // Wall-clock figures of the last run: loading the gameplay scene, and running it after the load.
     double loadMilliseconds() const { return loadMilliseconds_; }
     double wallSeconds() const { return wallSeconds_; }
+    // Traffic cars with a route, anywhere, averaged over the frames the clock ran.
+    double trafficAliveMean() const { return trafficAliveMean_; }
 
 private:
     Game& game_;
     Options options_;
     double loadMilliseconds_ = 0.0;
     double wallSeconds_ = 0.0;
+    double trafficAliveMean_ = 0.0;
 };
 
 // `kerbside --headless --level N ...`: runs the level, prints the progress lines and the JSON line on

@@ -132,6 +132,7 @@ void TrafficFigures::observe(float step) {
     bool met = false;
     for (GameObject* car : cars) {
         if (!hasRoute(*car)) continue;
+        aliveSum_ += 1.0;
         float d = ground(car->transform().position(), at);
         if (d < kNear) ++near;
         if (d < kMet) met = true;

@@ -35,6 +35,8 @@ public:
     // Cars with a route within kNear of the bus, averaged over the observed frames, and the most at once.
     double nearMean() const { return frames_ ? nearSum_ / double(frames_) : 0.0; }
     int nearMax() const { return nearMax_; }
+    // Cars with a route anywhere, averaged over the observed frames.
+    double aliveMean() const { return frames_ ? aliveSum_ / double(frames_) : 0.0; }
     // Those near the bus in the last observed frame.
     int nearNow() const { return nearNow_; }
     // Each time two traffic cars, or a car and the bus, came to overlap.
@@ -80,7 +82,7 @@ private:
     long frames_ = 0;
     double seconds_ = 0.0;
     int made_ = 0;
-    double nearSum_ = 0.0;
+    double nearSum_ = 0.0, aliveSum_ = 0.0;
     int nearMax_ = 0;
     int nearNow_ = 0;
     double sinceMet_ = 0.0, longestUnmet_ = 0.0;
