@@ -10,6 +10,7 @@
 #include "game_session.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input_system.h"
 #include "platform/render/display_settings.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
@@ -37,6 +38,31 @@ TEST(MenuFlow, TheKeyboardAloneWorksThePanelsOfBothScenes) {
     test::TempFolder data;
     test::ProgramRun r = play("keys_only.session", data);
     EXPECT_EQ(r.code, 0) << r.out << r.errors;
+}
+
+// Keys bound on the settings page are the keys of the next run of the game, on the same store.
+TEST(MenuFlow, BoundKeysAndTheSteeringCurveAreKeptAcrossARestart) {
+    test::TempFolder data;
+    test::ProgramRun first = play("bindings_choose.session", data);
+    ASSERT_EQ(first.code, 0) << first.out << first.errors;
+
+    std::ostringstream errors;
+    std::unique_ptr<Game> second = Game::create({KERB_SOURCE_DIR "/content", data.path(), true, 1}, errors);
+    ASSERT_TRUE(second) << errors.str();
+    Engine& engine = second->engine();
+    InputSystem& input = *engine.system<InputSystem>();
+    EXPECT_EQ(input.keyBinding(Action::Throttle, 0), Key::I);
+    EXPECT_EQ(input.keyBinding(Action::Throttle, 1), Key::Up) << "the other key stays";
+    EXPECT_EQ(input.keyBinding(Action::Pause, 1), Key::P);
+    EXPECT_EQ(input.steering().curve, 1.0f);
+    input.keyDown(Key::I);
+    input.keyDown(Key::D);
+    for (int i = 0; i < 6; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_GT(input.axis("Vertical"), 0.0f);
+    EXPECT_NEAR(input.axis("Horizontal"), 6.0f * InputSystem::kSteerRate / 60.0f, 1e-4f) << "straight: no curve";
+    input.keyDown(Key::P);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(input.escapePressed());
 }
 
 // Two runs of the game on one store: every setting the first changed, the second shows and applies.

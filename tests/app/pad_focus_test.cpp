@@ -82,17 +82,16 @@ TEST(PadFocus, TheDpadMovesTheRingThroughTheMenuAndAPressesTheFocusedButton) {
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->gameObject().name(), "Settings");
 
-    // The ring is drawn round SETTINGS: yellow just outside its edges, none round PLAY above it.
+    // The ring is drawn round SETTINGS: yellow along the inside of its edges, none round PLAY above it.
     std::optional<Picture> picture = Picture::load(file);
     ASSERT_TRUE(picture);
     auto ringPixelsRound = [&](const char* name) {
         ScreenRect r = *game->engine().system<UiSystem>()->screenRect(*game->engine().find(name));
         int count = 0;
         const glm::ivec2 lo(r.min), hi(r.max);
-        for (int y = lo.y - 10; y < hi.y + 10; ++y)
-            for (int x = lo.x - 10; x < hi.x + 10; ++x) {
-                if (x >= lo.x && x < hi.x && y >= lo.y && y < hi.y) continue;
-                if (x < 0 || y < 0 || x >= picture->width || y >= picture->height) continue;
+        for (int y = lo.y; y < hi.y; ++y)
+            for (int x = lo.x; x < hi.x; ++x) {
+                if (x >= lo.x + 8 && x < hi.x - 8 && y >= lo.y + 8 && y < hi.y - 8) continue;
                 const uint8_t* p = picture->pixel(x, picture->height - 1 - y);
                 count += p[0] > 220 && p[1] > 180 && p[2] < 80;
             }

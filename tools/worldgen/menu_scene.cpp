@@ -11,6 +11,7 @@
 #include "game/ads/native_ad_show.h"
 #include "game/ads/tavro_ads.h"
 #include "game/level/level_table.h"
+#include "game/menu/binding_row.h"
 #include "game/menu/level_record.h"
 #include "game/menu/menumanager.h"
 #include "game/menu/my_audio_settings.h"
@@ -262,13 +263,16 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     for (int k = 0; k < game::kSettingsSections; ++k) {
         const auto section = game::SettingsSection(k);
         const std::string title(game::sectionTitle(section));
-        GameObject& tab = ui.button(settings, "Tab" + number(k), kTop, {-375.0f + 250.0f * float(k), -110}, {240, 56},
+        constexpr float kTabSpacing = 200.0f, kTabWidth = 190.0f;
+        const float tabX = kTabSpacing * (float(k) - 0.5f * float(game::kSettingsSections - 1));
+        GameObject& tab = ui.button(settings, "Tab" + number(k), kTop, {tabX, -110}, {kTabWidth, 56},
                                     title, kBlue, {call(settings, game::SettingsPage::kType, "showSection", k)});
-        GameObject& tabMark = ui.panel(tab, "Selected", kBottom, {0, -6}, {240, 8}, kGold);
+        GameObject& tabMark = ui.panel(tab, "Selected", kBottom, {0, -6}, {kTabWidth, 8}, kGold);
         tabMark.getComponent<Image>()->raycastTarget = false;
         tabMark.setActive(k == 0);
         page.tabMarks.emplace_back(&tabMark);
-        const char* names[] = {"Audio", "Controls", "Graphics", "Accessibility"};
+        const char* names[] = {"Audio", "Controls", "Graphics", "Accessibility", "Keys"};
+        static_assert(std::size(names) == game::kSettingsSections);
         GameObject& area = ui.rect(settings, names[k], kTop, {0, -370}, {980, 460});
         area.setActive(k == 0);
         sections.emplace_back(&area);
@@ -317,6 +321,9 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                     if (spec.key == game::PrefKeys::ControlMode) modeMarks = setting.marks;
                     break;
                 }
+                case game::SettingKind::Action:
+                    ui.button(rowObject, "Do", kRight, {-270, 0}, {530, 48}, spec.choices.at(0), kBlue, press(0));
+                    break;
                 case game::SettingKind::Slider: {
                     GameObject& track = ui.rect(rowObject, "Slider", kRight, {-290, 0}, {420, 30});
                     auto& slider = track.addComponent<Slider>();
@@ -330,6 +337,21 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                     break;
                 }
             }
+        }
+    }
+    // The keys section: each action's two keys and gamepad button.
+    GameObject& keysArea = *sections[size_t(game::SettingsSection::Keys)];
+    for (int a = 0; a < int(Action::Count); ++a) {
+        GameObject& rowObject = ui.rect(keysArea, std::string(actionName(Action(a))), kTop, {0, -30.0f - 58.0f * float(a)}, {980, 52});
+        ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, std::string(game::bindingLabel(a)), 26).alignment = Text::MiddleLeft;
+        auto& binding = rowObject.addComponent<game::BindingRow>();
+        binding.action = a;
+        for (int slot = 0; slot <= game::BindingRow::kPadSlot; ++slot) {
+            GameObject& b = ui.button(rowObject, slot == game::BindingRow::kPadSlot ? "Pad" : "Key" + number(slot + 1), kRight,
+                                      {-450.0f + 180.0f * float(slot), 0}, {170, 48}, game::BindingRow::kNone,
+                                      slot == game::BindingRow::kPadSlot ? kGrey : kBlue,
+                                      {call(rowObject, game::BindingRow::kType, "listen", slot)});
+            binding.slotTexts.emplace_back(b.findChild("Label")->getComponent<Text>());
         }
     }
     page.sections = sections;

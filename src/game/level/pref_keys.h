@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/level/level_table.h"
+#include "platform/input/input_system.h"
 #include "platform/store/preference_store.h"
 
 namespace kerb::game {
@@ -52,6 +53,18 @@ inline constexpr std::string_view FrameCap = "FrameCap";                // 0 dis
 inline constexpr std::string_view FullScreen = "FullScreen";            // 1 full screen, 0 a window
 inline constexpr std::string_view TextSize = "TextSize";                // 0 normal, 1 large, 2 largest
 inline constexpr std::string_view Subtitles = "Subtitles";              // 1 the radio messages are written out
+// How the controls feel (settings page, controls section).
+inline constexpr std::string_view SteerSensitivity = "SteerSensitivity";  // 50..150 percent of the keys' steering speed
+inline constexpr std::string_view SteerCurve = "SteerCurve";              // 1 straight .. 3 gentlest start
+inline constexpr std::string_view TiltSensitivity = "TiltSensitivity";    // 50..150 percent
+inline constexpr std::string_view TiltDeadZone = "TiltDeadZone";          // degrees
+inline constexpr std::string_view TiltRest = "TiltRest";                  // the calibrated straight ahead, tenths of a degree
+// Bindings, by action name ("Throttle", "Pause" ...): "KeyThrottle1", "KeyThrottle2" hold a key's code
+// (its USB HID usage, 0 none), "PadThrottle" a gamepad button's number + 1 (0 none). Absent: the default.
+inline std::string KeyBinding(std::string_view action, int slot) {
+    return "Key" + std::string(action) + std::to_string(slot + 1);
+}
+inline std::string PadBinding(std::string_view action) { return "Pad" + std::string(action); }
 // The window's size when last changed, in the window system's units.
 inline constexpr std::string_view WindowWidth = "WindowWidth";
 inline constexpr std::string_view WindowHeight = "WindowHeight";
@@ -89,7 +102,16 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
                                                                           {std::string(Subtitles), {0, 1}},
                                                                           {std::string(WindowWidth), {0, 16384}},
                                                                           {std::string(WindowHeight), {0, 16384}},
-                                                                          {std::string(TailSwing), {0, 1}}};
+                                                                          {std::string(TailSwing), {0, 1}},
+                                                                          {std::string(SteerSensitivity), {50, 150}},
+                                                                          {std::string(SteerCurve), {1, 3}},
+                                                                          {std::string(TiltSensitivity), {50, 150}},
+                                                                          {std::string(TiltDeadZone), {0, 10}},
+                                                                          {std::string(TiltRest), {-900, 900}}};
+    for (int a = 0; a < int(Action::Count); ++a) {
+        for (int slot = 0; slot < InputSystem::kKeySlots; ++slot) ranges[KeyBinding(actionName(Action(a)), slot)] = {0, 1023};
+        ranges[PadBinding(actionName(Action(a)))] = {0, int(PadButton::Count)};
+    }
     for (int n = 1; n <= kLevels; ++n) {
         ranges[BestCoins(n)] = {0, INT_MAX};
         ranges[BestStars(n)] = {0, kMostStars};

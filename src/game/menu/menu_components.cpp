@@ -1,5 +1,6 @@
 #include "game/menu/menu_components.h"
 
+#include "game/menu/binding_row.h"
 #include "game/menu/level_record.h"
 #include "game/menu/menumanager.h"
 #include "game/menu/my_audio_settings.h"
@@ -19,6 +20,7 @@ void registerMenuComponents(TypeRegistry& registry) {
     registry.add<PlaySound>();
     registry.add<SettingsRow>();
     registry.add<SettingsPage>();
+    registry.add<BindingRow>();
 }
 
 }  // namespace kerb::game

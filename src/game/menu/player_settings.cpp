@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/level/pref_keys.h"
+#include "game/menu/control_settings.h"
 #include "game/menu/preferences.h"
 #include "game/menu/settings_rows.h"
 #include "platform/audio/audio_system.h"
@@ -28,6 +29,7 @@ void applyPlayerSettings(Engine& engine) {
     AudioSystem::setMusicVolume(float(value(PrefKeys::MusicVolume)) / 100.0f);
     AudioSystem::setEffectsVolume(float(value(PrefKeys::EffectsVolume)) / 100.0f);
     if (UiSystem* ui = engine.system<UiSystem>()) ui->setTextScale(textScaleFor(value(PrefKeys::TextSize)));
+    if (InputSystem* input = engine.system<InputSystem>()) applyControlSettings(*store, *input);
     if (DisplaySettings* display = engine.system<DisplaySettings>()) {
         RenderQuality& q = display->quality;
         q.shadows = value(PrefKeys::Shadows) != 0;

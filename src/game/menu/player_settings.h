@@ -7,7 +7,7 @@ class Engine;
 namespace kerb::game {
 
 // Hands the settings page's stored choices to the engine: the music and effects volumes, the text size,
-// and the picture (shadows, resolution, frame pacing, full screen). Called when the game starts, when a
+// the controls (steering, tilt, bindings), and the picture (shadows, resolution, frame pacing, full screen). Called when the game starts, when a
 // scene starts and whenever a setting changes; systems the engine lacks (no renderer headless) are skipped.
 void applyPlayerSettings(Engine& engine);
 

@@ -37,7 +37,8 @@ void SettingsRow::describe(Describe<SettingsRow>& d) {
             if (r.marks.size() != marks)
                 report.violation("SettingsRow " + r.key + " needs " + std::to_string(marks) + " marks, has " +
                                  std::to_string(r.marks.size()));
-            if (row->kind != SettingKind::Choice && !r.valueText) report.violation("SettingsRow " + r.key + " has no valueText");
+            const bool wordless = row->kind == SettingKind::Choice || row->kind == SettingKind::Action;
+            if (!wordless && !r.valueText) report.violation("SettingsRow " + r.key + " has no valueText");
             if (row->kind == SettingKind::Slider && !r.slider) report.violation("SettingsRow " + r.key + " has no slider");
         });
 }
@@ -72,6 +73,7 @@ void SettingsRow::update() {
             if (Text* t = valueText.get()) t->text = std::to_string(shown_);
             break;
         }
+        case SettingKind::Action: break;
     }
 }
 
@@ -82,6 +84,7 @@ void SettingsRow::press(int option) {
     if (row->kind == SettingKind::Toggle) store(value == row->high ? row->low : row->high);
     if (row->kind == SettingKind::Choice && option >= 0 && size_t(option) < row->choices.size())
         store(row->low + option * row->step);
+    if (row->kind == SettingKind::Action && row->sample) store(std::clamp(row->sample(engine()), row->low, row->high));
 }
 
 void SettingsRow::store(int value) {

@@ -284,7 +284,7 @@ void InputSystem::setSteering(const Steering& steering) {
 }
 
 void InputSystem::setTiltSettings(const Tilt& tilt) {
-    tiltSettings_.deadZoneDegrees = finiteIn(tilt.deadZoneDegrees, 0.0f, 20.0f, 2.0f);
+    tiltSettings_.deadZoneDegrees = finiteIn(tilt.deadZoneDegrees, 0.0f, 20.0f, 3.0f);
     tiltSettings_.sensitivity = finiteIn(tilt.sensitivity, 0.25f, 4.0f, 1.0f);
     tiltSettings_.restDegrees = finiteIn(tilt.restDegrees, -90.0f, 90.0f, 0.0f);
 }

@@ -79,7 +79,7 @@ public:
         float curve = 2.0f;
     };
     struct Tilt {
-        float deadZoneDegrees = 2.0f;
+        float deadZoneDegrees = 3.0f;
         float sensitivity = 1.0f;
         float restDegrees = 0.0f;  // the lean taken as straight ahead
     };

@@ -110,14 +110,17 @@ void InterfaceRenderer::draw(const Engine& engine, const UiSystem* ui, glm::vec2
         }
     }
     batch_.setClip({{0.0f, 0.0f}, screen});
-    // The keyboard's and the pad's focus: a yellow ring with a dark rim, clear on light and dark alike.
+    // The keyboard's and the pad's focus: a yellow ring with a dark rim, clear on light and dark alike,
+    // along the inside of the button's edge, so that what lies just outside (a choice's mark, the next
+    // button) stays in sight.
     if (const Button* focused = ui && ui->focus().shown() ? ui->focus().current() : nullptr) {
         std::optional<ScreenRect> r = UiLayout::screenRect(focused->gameObject(), screen);
         float scale = UiLayout::canvasOf(focused->gameObject())->scaleFactor(screen);
         if (r) {
-            ScreenRect ring{r->min - 2.0f * scale, r->max + 2.0f * scale};
-            frame(batch_, ring, 7.0f * scale, kFocusRingEdge);
-            frame(batch_, {ring.min + 1.5f * scale, ring.max - 1.5f * scale}, 4.0f * scale, kFocusRing);
+            const float yellow = 4.0f * scale, rim = 1.5f * scale;
+            ScreenRect inner{r->min + yellow, r->max - yellow};
+            frame(batch_, {inner.min + rim, inner.max - rim}, yellow + rim, kFocusRingEdge);
+            frame(batch_, inner, yellow, kFocusRing);
         }
     }
 }

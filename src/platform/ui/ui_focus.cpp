@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
@@ -158,6 +159,7 @@ void UiFocus::bringIntoView(const Button& button) const {
 }
 
 void UiFocus::follow(InputSystem& input) {
+    if (std::exchange(held_, false)) return;
     bool wasShown = shown_;
     shown_ = !input.pointerLast();
     if (!shown_) return;

@@ -37,6 +37,9 @@ public:
     Button* current() const;
     bool shown() const { return shown_; }
     void setShown(bool shown) { shown_ = shown; }
+    // The focus follows no input in the next frame: a control takes every key itself (a binding waits
+    // for one), asking again each frame it goes on waiting.
+    void hold() { held_ = true; }
 
     // Moves the focus towards `direction` (screen pixels, y up).
     void step(glm::vec2 direction);
@@ -58,6 +61,7 @@ private:
     const UiSystem& ui_;
     mutable Handle<Button> focused_;  // checked, and moved to the first, as it is read
     bool shown_ = false;
+    bool held_ = false;
 };
 
 }  // namespace kerb
