@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/best_runs.h"
+#include "app/ghost_spawner.h"
 #include "app/level_recorder.h"
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
@@ -146,6 +147,7 @@ void Game::addSystems() {
     // After the input system, so that it records the input each frame reads.
     LevelRecorder& recorder = engine_.addSystem(std::make_unique<LevelRecorder>(*this));
     recorder.setFinishedListener([kept = &store](const Replay& run) { BestRuns::offer(*kept, run); });
+    engine_.addSystem(std::make_unique<GhostSpawner>(*this));
 }
 
 }  // namespace kerb::app

@@ -73,7 +73,8 @@ HeadlessLevelRun::Result HeadlessLevelRun::readResult(Game& game, const LevelWat
     return r;
 }
 
-std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& progress, std::ostream& errors) {
+std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& progress, std::ostream& errors,
+                                                              const std::function<void()>& afterFrame) {
     Engine& engine = game_.engine();
     PreferenceStore& store = game_.store();
     store.writeInt(game::PrefKeys::LevelLoad, options_.level);
@@ -106,6 +107,7 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
         if (game::G_manager* level = game::G_manager::Instance().get(); level && LevelWatch::behindObjectives(*level))
             LevelWatch::dismissObjectives(engine, *level);
         if (autopilot) autopilot->drive();
+        if (afterFrame) afterFrame();
         int served = watch.stopsServed();
         watch.observe();
         traffic.observe(step);

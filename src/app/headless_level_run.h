@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -56,7 +57,8 @@ public:
 
     // Nothing when the gameplay scene does not start (no level controller after the load); why is
     // written to `errors`.
-    std::optional<Result> run(std::ostream& progress, std::ostream& errors);
+    // `afterFrame`, when given, is called after each frame (and the autopilot's turn).
+    std::optional<Result> run(std::ostream& progress, std::ostream& errors, const std::function<void()>& afterFrame = {});
 
     // Wall-clock figures of the last run: loading the gameplay scene, and running it after the load.
     double loadMilliseconds() const { return loadMilliseconds_; }

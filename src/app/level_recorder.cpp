@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "app/headless_level_run.h"
 #include "app/traffic_figures.h"
+#include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
@@ -55,6 +56,7 @@ void LevelRecorder::sceneBuilt(int buildIndex) {
     for (const auto& [key, value] : store.values()) r.prefs.emplace_back(key, value);
     recording_ = std::move(r);
     loadFrame_ = true;
+    levelStart_ = engine.clock().time();
     watch_ = std::make_unique<LevelWatch>();
     traffic_ = std::make_unique<TrafficFigures>(engine, false);
 }
@@ -70,8 +72,15 @@ void LevelRecorder::beginFrame() {
     recording_->frames.push_back({game_.engine().clock().unscaledDeltaTime(), input ? input->frame() : InputSystem::Frame{}});
 }
 
+double LevelRecorder::levelSeconds() const { return game_.engine().clock().time() - levelStart_; }
+
 void LevelRecorder::endFrame() {
     if (!recording_ || loadFrame_) return;
+    if (const GameObject* bus = game::G_manager::car().get()) {
+        std::vector<game::GhostBus::Pose>& track = recording_->track;
+        while (track.size() < Replay::kMaxTrack && double(track.size()) * game::GhostBus::kTrackStep <= levelSeconds())
+            track.push_back({bus->transform().position(), bus->transform().yaw()});
+    }
     watch_->observe();
     traffic_->observe(game_.engine().clock().unscaledDeltaTime());
     if (watch_->outcome() != LevelWatch::Outcome::Running) finish();

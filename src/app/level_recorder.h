@@ -35,6 +35,8 @@ public:
     bool recording() const { return recording_.has_value(); }
     // The run being recorded, so far; null when no level runs.
     const Replay* inProgress() const { return recording_ ? &*recording_ : nullptr; }
+    // Scaled seconds since the gameplay scene was built (a ghost's track runs on them).
+    double levelSeconds() const;
     // The last run that ended.
     const std::optional<Replay>& finished() const { return finished_; }
 
@@ -46,7 +48,8 @@ private:
     std::optional<Replay> recording_;
     std::optional<Replay> finished_;
     std::optional<Replay> startFrom_;
-    bool loadFrame_ = false;  // the frame that built the scene is still running
+    bool loadFrame_ = false;
+    double levelStart_ = 0.0;  // the frame that built the scene is still running
     std::unique_ptr<LevelWatch> watch_;
     std::unique_ptr<TrafficFigures> traffic_;
     std::optional<uint64_t> simulation_;

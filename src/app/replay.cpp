@@ -1,6 +1,7 @@
 #include "app/replay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -210,6 +211,13 @@ std::string Replay::encode() const {
         w.text(c.button);
     }
     w.text(result);
+    w.put(uint32_t(track.size()));
+    for (const game::GhostBus::Pose& p : track) {
+        w.f32(p.position.x);
+        w.f32(p.position.y);
+        w.f32(p.position.z);
+        w.f32(p.yaw);
+    }
     w.put(checksum(w.out()));
     return std::move(w.out());
 }
@@ -270,6 +278,18 @@ std::optional<Replay> Replay::decode(std::string_view bytes, uint64_t expectedSi
         p.clicks.push_back(std::move(c));
     }
     p.result = r.text(kMaxResultBytes, "bytes of the result");
+    size_t poses = r.count(kMaxTrack, "poses of the track");
+    for (size_t i = 0; i < poses && r.ok(); ++i) {
+        game::GhostBus::Pose pose;
+        pose.position.x = r.f32("the track");
+        pose.position.y = r.f32("the track");
+        pose.position.z = r.f32("the track");
+        pose.yaw = r.f32("the track");
+        auto finite = [](float v) { return std::isfinite(v) && std::fabs(v) < 1e6f; };
+        if (r.ok() && !(finite(pose.position.x) && finite(pose.position.y) && finite(pose.position.z) && finite(pose.yaw)))
+            r.fail("a pose of the track is out of range");
+        p.track.push_back(pose);
+    }
     if (r.ok() && r.left() != 8) r.fail("it has bytes after its result");
     if (!r.ok()) return refuse("it is malformed: " + r.error());
     return p;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/vehicle/ghost_bus.h"
 #include "platform/core/random.h"
 #include "platform/input/input_system.h"
 
@@ -19,8 +20,8 @@ namespace kerb::app {
 //
 // The file is little-endian binary: "KERBRPL\0", the format version, the simulation hash (of the
 // simulation's constants and of the content the level reads), the start, the frames run-length coded
-// (a player holds a key for many frames, so a run is a few KB), the clicks, the result line, and a
-// checksum of everything before it. Every count and length read from a file is bounded before use.
+// (a player holds a key for many frames, so a run is a few KB), the clicks, the result line, the bus's
+// track for its ghost, and a checksum of everything before it. Every count and length read from a file is bounded before use.
 class Replay {
 public:
     static constexpr uint32_t kFormatVersion = 1;
@@ -34,6 +35,7 @@ public:
     static constexpr size_t kMaxClicks = 100000;
     static constexpr size_t kMaxPathBytes = 1024;
     static constexpr size_t kMaxResultBytes = 64u << 10;
+    static constexpr size_t kMaxTrack = 3600u * 10u;
 
     struct Frame {
         float step = 0.0f;  // unscaled seconds
@@ -57,6 +59,8 @@ public:
     std::vector<Frame> frames;
     std::vector<Click> clicks;
     std::string result;  // the JSON result line of the recorded run
+    // The bus's pose every GhostBus::kTrackStep seconds of level time, for showing the run as a ghost.
+    std::vector<game::GhostBus::Pose> track;
 
     bool operator==(const Replay&) const = default;
 

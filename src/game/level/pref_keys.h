@@ -43,6 +43,8 @@ inline constexpr std::string_view DockingBeep = "DockingBeep";
 inline constexpr int kDockingBeepFirstLevel = 2;
 // The tail swing band on the road in slow turns: 1 on, 0 off; never set, it shows.
 inline constexpr std::string_view TailSwing = "TailSwing";
+// The ghost of the level's best run driving beside the bus: 1 on, 0 off; never set, on.
+inline constexpr std::string_view Ghosts = "Ghosts";
 
 // The settings page (each with its values where its row is, game/menu/settings_rows.cpp).
 inline constexpr std::string_view MusicVolume = "MusicVolume";          // 0..100 percent
@@ -107,7 +109,8 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
                                                                           {std::string(SteerCurve), {1, 3}},
                                                                           {std::string(TiltSensitivity), {50, 150}},
                                                                           {std::string(TiltDeadZone), {0, 10}},
-                                                                          {std::string(TiltRest), {-900, 900}}};
+                                                                          {std::string(TiltRest), {-900, 900}},
+                                                                          {std::string(Ghosts), {0, 1}}};
     for (int a = 0; a < int(Action::Count); ++a) {
         for (int slot = 0; slot < InputSystem::kKeySlots; ++slot) ranges[KeyBinding(actionName(Action(a)), slot)] = {0, 1023};
         ranges[PadBinding(actionName(Action(a)))] = {0, int(PadButton::Count)};

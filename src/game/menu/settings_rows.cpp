@@ -43,6 +43,7 @@ const std::vector<SettingsRowSpec>& settingsRows() {
         {S::Graphics, "RESOLUTION", K::Choice, P::ResolutionScale, 100, 50, 100, 25, {"50%", "75%", "100%"}},
         {S::Graphics, "FRAME RATE", K::Choice, P::FrameCap, 0, 0, 3, 1, {"VSYNC", "30", "60", "NO CAP"}},
         {S::Graphics, "FULL SCREEN", K::Toggle, P::FullScreen, 0},
+        {S::Graphics, "GHOST BUS", K::Toggle, P::Ghosts, 1},
         {S::Accessibility, "TEXT SIZE", K::Choice, P::TextSize, 0, 0, 2, 1, {"NORMAL", "LARGE", "LARGEST"}},
         {S::Accessibility, "SUBTITLES", K::Toggle, P::Subtitles, 1},
     };

@@ -6,6 +6,7 @@
 #include "game/vehicle/color_change.h"
 #include "game/vehicle/follow_car.h"
 #include "game/vehicle/rotate_coin.h"
+#include "game/vehicle/ghost_bus.h"
 #include "game/vehicle/tail_swing.h"
 #include "platform/core/type_registry.h"
 
@@ -19,6 +20,7 @@ void registerGameVehicleComponents(TypeRegistry& registry) {
     registry.add<Rotate_coin>();
     registry.add<ColorChange>();
     registry.add<TailSwing>();
+    registry.add<GhostBus>();
 }
 
 }  // namespace kerb::game
