@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "app/level_watch.h"
 #include "game/level/g_manager.h"
@@ -16,7 +17,11 @@
 #include "game_session.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
+#include "game/stops/stop_score.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/vehicle/bus_controller.h"
 #include "platform/store/preference_store.h"
 
 namespace kerb::app {
@@ -95,6 +100,49 @@ TEST_P(SolidScenery, ABusDrivenAtItStopsAgainstIt) {
     EXPECT_GT(travelled, 1.5f) << "the bus should have driven up to it";
     EXPECT_GT(closest, GetParam().nearest) << "the bus drove into it";
     EXPECT_LT(glm::length(game::G_manager::carBody().velocity()), 2.0f) << "the bus should stand against it";
+}
+
+// Level 1 of the real city: the bus, put down 14 m short of the open bay and driven slowly at a slant
+// onto the pavement, mounts the kerb: its wheel stands on the slab, the bus is lifted, and the stop's
+// score counts the contact.
+TEST(Kerbs, ABusThatMountsOneIsLiftedOntoItAndTheStopCountsIt) {
+    test::GameSession session;
+    Engine& engine = session.game->engine();
+    session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
+    engine.loadScene(1);
+    do engine.frame(kStep);
+    while (!LevelWatch::behindObjectives(*game::G_manager::Instance()));
+    game::G_manager::Instance()->SkipObjectives();
+    engine.frame(kStep);
+
+    const Transform& bay = engine.findWithTag("ParkingObj")->transform();
+    GameObject& bus = *game::G_manager::car();
+    glm::vec3 start = bay.position() - bay.forward() * 14.0f - bay.right() * 1.5f;
+    start.y = bus.transform().position().y;
+    const glm::quat slant = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) * bay.rotation();
+    bus.transform().setPositionAndRotation(start, slant);
+    for (int k = 0; k < 30; ++k) engine.frame(kStep);
+    const float restHeight = bus.transform().position().y;
+    const int before = engine.findPath("/GameManager")->getComponent<game::StopScore>()->approachContacts();
+
+    InputSystem& input = *engine.system<InputSystem>();
+    auto& drive = *bus.getComponent<BusController>();
+    float highest = restHeight, kerbTop = 0.0f;
+    for (int k = 0; k < 5 * 60; ++k) {
+        input.setAxis(InputSource::Script, "Vertical", drive.speedKmh() < 6.0f ? 0.5f : 0.0f);
+        engine.frame(kStep);
+        highest = std::max(highest, bus.transform().position().y);
+        for (const Handle<WheelCollider>& w : drive.frontWheels) {
+            WheelHit hit;
+            if (w->groundHit(hit) && hit.collider->gameObject().compareTag("Kerb")) kerbTop = std::max(kerbTop, hit.point.y);
+        }
+    }
+    input.clear(InputSource::Script);
+    EXPECT_NEAR(kerbTop, 0.15f, 0.03f) << "a front wheel should have stood on the kerb's top";
+    EXPECT_GT(highest - restHeight, 0.05f) << "the bus should be lifted by the kerb";
+    const int mounted = engine.findPath("/GameManager")->getComponent<game::StopScore>()->approachContacts() - before;
+    EXPECT_GE(mounted, 1) << "a wheel went up the kerb";
+    EXPECT_EQ(engine.errorCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealCity, SolidScenery,

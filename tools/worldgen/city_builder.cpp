@@ -86,8 +86,8 @@ void CityBuilder::streets(GameObject& city) {
         GameObject& street = kit_.node(&all, "Street" + id(i++), on((a + b) * 0.5f, 0.0f), SN::yawOf(streets_.direction(s)));
         kit_.shape(street, "Road", "road", {0, 0.02f, 0}, {2 * SN::kHalfRoad, 1, open}, Color(1.0f));
         float side = SN::kHalfRoad + SN::kPavement / 2;
-        kit_.shape(street, "PavementL", "plane", {-side, 0.04f, 0}, {SN::kPavement, 1, open}, kPavement);
-        kit_.shape(street, "PavementR", "plane", {side, 0.04f, 0}, {SN::kPavement, 1, open}, kPavement);
+        pavement(street, "PavementL", {-side, 0}, {SN::kPavement, open});
+        pavement(street, "PavementR", {side, 0}, {SN::kPavement, open});
         // Zebra crossings a little way into both ends of the grid's streets, just above the road.
         bool inGrid = std::max({a.x, a.y, b.x, b.y}) <= plan_.extent();
         if (inGrid && !s.bridge)
@@ -108,15 +108,21 @@ void CityBuilder::streets(GameObject& city) {
         int k = 0;
         for (float x : {-side, side})
             for (float z : {-side, side})
-                kit_.shape(junction, "Corner" + id(k++), "plane", {x, 0.04f, z}, {SN::kPavement, 1, SN::kPavement}, kPavement);
+                pavement(junction, "Corner" + id(k++), {x, z}, {SN::kPavement, SN::kPavement});
         std::vector<glm::vec2> arms = streets_.arms(int(j));
         for (glm::vec2 dir : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
             bool open = std::any_of(arms.begin(), arms.end(), [&](glm::vec2 a) { return glm::dot(a, dir) > 0.99f; });
             if (open) continue;
-            glm::vec3 size = dir.x != 0 ? glm::vec3(SN::kPavement, 1, road) : glm::vec3(road, 1, SN::kPavement);
-            kit_.shape(junction, "Kerb" + id(k++), "plane", {dir.x * side, 0.04f, dir.y * side}, size, kPavement);
+            glm::vec2 size = dir.x != 0 ? glm::vec2(SN::kPavement, road) : glm::vec2(road, SN::kPavement);
+            pavement(junction, "Kerb" + id(k++), dir * side, size);
         }
     }
+}
+
+void CityBuilder::pavement(GameObject& parent, std::string name, glm::vec2 centre, glm::vec2 size) {
+    // A slab a kerb's height above the road: a wheel that mounts it lifts the bus, and feels it.
+    kit_.solid(parent, std::move(name), {centre.x, SN::kKerbHeight / 2, centre.y}, {size.x, SN::kKerbHeight, size.y}, kPavement)
+        .setTag("Kerb");
 }
 
 void CityBuilder::river(GameObject& city) {

@@ -29,6 +29,8 @@ public:
 private:
     void ground(GameObject& city);
     void streets(GameObject& city);
+    // One pavement slab, its top a kerb above the road, tagged "Kerb".
+    void pavement(GameObject& parent, std::string name, glm::vec2 centre, glm::vec2 size);
     void river(GameObject& city);
     void blocks(GameObject& city);
     void block(GameObject& parent, District d, glm::vec2 lo, glm::vec2 hi, int index);

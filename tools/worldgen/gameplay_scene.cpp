@@ -331,7 +331,7 @@ std::vector<GameObject*> GameplayScene::build() {
 }
 
 void GameplayScene::loopWalker(GameObject& root, const std::string& name, const std::vector<glm::vec2>& corners,
-                               float speed, Color clothes) {
+                               float speed, Color clothes, float height) {
     // A closed loop of straight legs with a short turn at every corner, so that the walker faces the way
     // it goes. The markers stand evenly along the legs: the smooth curve through them then keeps to the
     // legs instead of swinging wide at the corners. They are children of the path's root, which stands on
@@ -339,7 +339,7 @@ void GameplayScene::loopWalker(GameObject& root, const std::string& name, const 
     const glm::vec2 origin = corners.front();
     const size_t n = corners.size();
     const glm::vec2 firstLeg = glm::normalize(corners[1] - corners[0]);
-    GameObject& walk = kit_.node(&root, name + "Walk", on(origin, kWalkHeight), SN::yawOf(firstLeg));
+    GameObject& walk = kit_.node(&root, name + "Walk", on(origin, height), SN::yawOf(firstLeg));
     const glm::quat unturn = glm::inverse(walk.transform().localRotation());
     int k = 0;
     auto marker = [&](glm::vec2 at, glm::vec2 facing) {
@@ -358,7 +358,7 @@ void GameplayScene::loopWalker(GameObject& root, const std::string& name, const 
     // Back where it started: the loop's jump from its last marker to its root is a step along the way.
     marker(origin + firstLeg * 0.01f, firstLeg);
     auto& rail = walk.addComponent<game::Move_Path>();
-    GameObject& walker = kit_.embody(kit_.figure(root, name, on(origin, kWalkHeight), SN::yawOf(firstLeg), clothes));
+    GameObject& walker = kit_.embody(kit_.figure(root, name, on(origin, height), SN::yawOf(firstLeg), clothes));
     auto& move = walker.addComponent<game::Move>();
     move.rail = rail;
     move.speed = speed;
@@ -390,8 +390,8 @@ void GameplayScene::walkers(GameObject& root, Random& random) {
     const float inset = SN::kHalfRoad + SN::kPavement / 2;
     const glm::vec2 lo = glm::vec2(4.0f, 2.0f) * plan_.pitch + inset, hi = glm::vec2(5.0f, 3.0f) * plan_.pitch - inset;
     const glm::vec2 sw = lo, nw{lo.x, hi.y}, ne = hi, se{hi.x, lo.y};
-    loopWalker(root, "Stroller0", {sw, nw, ne, se}, 1.1f, colour());
-    loopWalker(root, "Stroller1", {ne, nw, sw, se}, 0.9f, colour());
+    loopWalker(root, "Stroller0", {sw, nw, ne, se}, 1.1f, colour(), SN::kOnPavement);
+    loopWalker(root, "Stroller1", {ne, nw, sw, se}, 0.9f, colour(), SN::kOnPavement);
 }
 
 }  // namespace kerb::worldgen

@@ -43,10 +43,11 @@ private:
     // The cars placed in the scene, each on a route of its own through the city.
     void placedTraffic(GameObject& traffic, Image& radarIcon);
     void walkers(GameObject& root, Random& random);
-    // A figure walking round and round the closed loop through `corners` (world x, z) at `speed`.
+    // A figure walking round and round the closed loop through `corners` (world x, z) at `speed`, its feet
+    // at `height`.
     void loopWalker(GameObject& root, const std::string& name, const std::vector<glm::vec2>& corners, float speed,
-                    Color clothes);
-    static constexpr float kWalkHeight = 0.06f;   // feet just above the pavement and the lawns
+                    Color clothes, float height = kWalkHeight);
+    static constexpr float kWalkHeight = 0.06f;   // feet just above the lawns
     static constexpr float kMarkerSpacing = 4.0f;  // along a walk's legs
     static constexpr float kCornerCut = 1.0f;      // a walk turns this far before and after each corner
 

@@ -48,7 +48,7 @@ GameObject& LevelBuilder::level(GameObject& root, const LevelPlan& lp) {
         bays.push_back(&bay(point, where, last && !lp.finish));
         // The passenger waiting at the shelter, facing the road.
         glm::vec2 right = SN::rightOf(where.dir);
-        GameObject& waiting = kit_.embody(kit_.figure(point, "Waiting", on(where.centre + right * 3.4f - where.dir * 1.0f, 0.05f),
+        GameObject& waiting = kit_.embody(kit_.figure(point, "Waiting", on(where.centre + right * 3.4f - where.dir * 1.0f, SN::kOnPavement),
                                                       SN::yawOf(-right), clothes[k % 4]));
         setReference(waiting.addComponent<game::Idle_character>(), "Idle_Animation", *waiting.getComponent<Animator>());
         points.emplace_back(point);
@@ -66,7 +66,7 @@ GameObject& LevelBuilder::level(GameObject& root, const LevelPlan& lp) {
     alighting.setActive(false);
     for (int k = 0; k < 2; ++k) {
         glm::vec2 at = first.centre + SN::rightOf(first.dir) * (2.6f + 0.6f * float(k)) + first.dir * (1.0f + 1.2f * float(k));
-        GameObject& figure = kit_.figure(alighting, "Passenger" + std::to_string(k), on(at, 0.05f), SN::yawOf(first.dir),
+        GameObject& figure = kit_.figure(alighting, "Passenger" + std::to_string(k), on(at, SN::kOnPavement), SN::yawOf(first.dir),
                                          clothes[(k + 2) % 4]);
         auto& drop = figure.addComponent<game::DropCharacter>();
         drop.speed = 1.0f;

@@ -22,6 +22,8 @@ public:
     static constexpr float kKerbLane = 5.25f;   // centre of the outer lane, from the street's centre line
     static constexpr float kInnerLane = 1.75f;  // centre of the inner lane
     static constexpr float kPavement = 3.0f;
+    static constexpr float kKerbHeight = 0.15f;  // the pavements' top above the road
+    static constexpr float kOnPavement = kKerbHeight + 0.02f;  // the feet of a figure on a pavement
     static constexpr float kTurnIn = 16.0f;
     static constexpr float kBayLength = 16.0f;
     static constexpr float kLaneNodeSpacing = 20.0f;

@@ -1,6 +1,7 @@
 #include "game/stops/stop_score.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -10,7 +11,9 @@
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
@@ -99,6 +102,21 @@ void StopScore::placeCardBesidePanel() {
     }
 }
 
+int StopScore::kerbsMounted(const GameObject& bus) {
+    const BusController* drive = bus.getComponent<BusController>();
+    if (!drive) return 0;
+    unsigned now = 0, bit = 1;
+    for (const auto* wheels : {&drive->frontWheels, &drive->rearWheels})
+        for (const Handle<WheelCollider>& w : *wheels) {
+            WheelHit hit;
+            if (w.get() && w->groundHit(hit) && hit.collider.get() && hit.collider->gameObject().compareTag("Kerb")) now |= bit;
+            bit <<= 1;
+        }
+    const int mounted = std::popcount(now & ~wheelsOnKerb_);
+    wheelsOnKerb_ = now;
+    return mounted;
+}
+
 void StopScore::lateUpdate() {
     G_manager* level = G_manager::Instance().get();
     GameObject* bus = G_manager::car().get();
@@ -136,6 +154,9 @@ void StopScore::lateUpdate() {
 
     glm::vec3 v = body ? body->velocity() : glm::vec3(0.0f);
     if (haveVelocity_ && dt > 0.0f && glm::length(v - lastVelocity_) > knockSpeed) ++contacts_;
+    // Kerbs count near the bay only: a wheel that clips a corner's kerb on the way there is not parking.
+    const int mounted = kerbsMounted(*bus);
+    if (arrived_) contacts_ += mounted;
     lastVelocity_ = v;
     haveVelocity_ = true;
     last_ = a;

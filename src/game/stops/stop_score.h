@@ -17,7 +17,8 @@ namespace kerb::game {
 
 // A score card for every stop served. From the moment the bus arrives (its middle within
 // `arrivalRadius` of the open bay's middle) until the stop is served it keeps the time, the contacts
-// (knocks that change the bus's velocity by more than `knockSpeed` in one frame: a kerb, a car, a wall)
+// (knocks that change the bus's velocity by more than `knockSpeed` in one frame since the stop opened: a
+// car, a wall; and every wheel that mounts a kerb, a collider tagged "Kerb", after the bus arrived)
 // and, while the bus stands in the bay, its alignment and speed. When the stop is served the card shows
 // them with 1 to 3 stars while the passenger boards and `cardSeconds` after; once the level's reward is paid the complete panel shows the
 // level's stars (the rounded mean of its stops) and the best per level is kept ("BestStars<n>").
@@ -67,12 +68,16 @@ public:
     void lateUpdate() override;
 
     const std::vector<Card>& cards() const { return cards_; }
+    // The contacts counted so far on the way to the open stop.
+    int approachContacts() const { return contacts_; }
     int levelStars() const { return levelStars(cards_); }
 
 private:
     void served();
     void levelDone();
     void placeCardBesidePanel();
+    // Counts the wheels that have mounted a kerb since the last frame.
+    int kerbsMounted(const GameObject& bus);
 
     std::vector<Card> cards_;
     Handle<GameObject> bay_;   // the bay being approached
@@ -84,6 +89,7 @@ private:
     float lastSpeedKmh_ = 0.0f;
     glm::vec3 lastVelocity_{0.0f};
     bool haveVelocity_ = false;
+    unsigned wheelsOnKerb_ = 0;  // a bit per wheel, front wheels first
     bool boarding_ = false;
     float cardLeft_ = 0.0f;
     bool recorded_ = false;
