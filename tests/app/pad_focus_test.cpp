@@ -73,14 +73,14 @@ TEST(PadFocus, TheDpadMovesTheRingThroughTheMenuAndAPressesTheFocusedButton) {
     std::string file = KERB_BINARY_DIR "/menu_pad_focus.png";
     int code = app::WindowedSession::run(*game, {false, file, 70, 0, 0});
     const UiFocus& focus = game->engine().system<UiSystem>()->focus();
-    const Button* focused = focus.current();
+    const GameObject* focused = focus.current();
     SDL_JoystickClose(script.joystick);
     SDL_JoystickDetachVirtual(device);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(focus.shown());
     ASSERT_TRUE(focused);
-    EXPECT_EQ(focused->gameObject().name(), "Settings");
+    EXPECT_EQ(focused->name(), "Settings");
 
     // The ring is drawn round SETTINGS: yellow along the inside of its edges, none round PLAY above it.
     std::optional<Picture> picture = Picture::load(file);

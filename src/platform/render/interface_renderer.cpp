@@ -113,9 +113,9 @@ void InterfaceRenderer::draw(const Engine& engine, const UiSystem* ui, glm::vec2
     // The keyboard's and the pad's focus: a yellow ring with a dark rim, clear on light and dark alike,
     // along the inside of the button's edge, so that what lies just outside (a choice's mark, the next
     // button) stays in sight.
-    if (const Button* focused = ui && ui->focus().shown() ? ui->focus().current() : nullptr) {
-        std::optional<ScreenRect> r = UiLayout::screenRect(focused->gameObject(), screen);
-        float scale = UiLayout::canvasOf(focused->gameObject())->scaleFactor(screen);
+    if (const GameObject* focused = ui && ui->focus().shown() ? ui->focus().current() : nullptr) {
+        std::optional<ScreenRect> r = UiLayout::screenRect(*focused, screen);
+        float scale = UiLayout::canvasOf(*focused)->scaleFactor(screen);
         if (r) {
             const float yellow = 4.0f * scale, rim = 1.5f * scale;
             ScreenRect inner{r->min + yellow, r->max - yellow};

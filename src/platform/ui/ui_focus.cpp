@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 
@@ -27,32 +28,52 @@ glm::vec2 stepDirection(NavStep step) {
     return {0, 0};
 }
 
-
 bool isWithin(const GameObject& o, const GameObject& ancestor) {
     for (const GameObject* a = &o; a; a = a->parent())
         if (a == &ancestor) return true;
     return false;
 }
 
+Slider* draggable(const GameObject& o) {
+    Slider* s = const_cast<GameObject&>(o).getComponent<Slider>();
+    return s && s->interactable && s->isActiveAndEnabled() ? s : nullptr;
+}
+
+// The objects that may take the focus at all, depth first from the roots: scene order.
+template <typename F>
+void eachControl(const Engine& engine, F&& f) {
+    for (const auto& root : engine.roots())
+        for (GameObject* o : root->activeDescendants())
+            if (o->getComponent<Button>() || draggable(*o)) f(*o);
+}
+
 }  // namespace
 
-bool UiFocus::reachable(const Button& b) const {
-    if (!b.focusable || !b.pressable()) return false;
-    std::optional<ScreenRect> rect = ui_.screenRect(b.gameObject());
+bool UiFocus::reachable(const GameObject& o) const {
+    const Button* b = o.getComponent<Button>();
+    if (b && (!b->focusable || !b->pressable())) return false;
+    if (!b && !draggable(o)) return false;
+    std::optional<ScreenRect> rect = ui_.screenRect(o);
     if (!rect) return false;
-    ScreenRect shown = rect->intersect(UiLayout::clipRect(b.gameObject(), ui_.screenSize()));
-    if (shown.size().x >= 1.0f && shown.size().y >= 1.0f && ui_.hitTest(shown.centre()) == &b) return true;
-    // Scrolled out of a list's window, it can be scrolled back: reachable while nothing covers the window
-    // and no button of its own (a lock) lies over its middle.
-    for (const GameObject* a = b.gameObject().parent(); a; a = a->parent()) {
+    ScreenRect shown = rect->intersect(UiLayout::clipRect(o, ui_.screenSize()));
+    const bool visible = shown.size().x >= 1.0f && shown.size().y >= 1.0f;
+    if (visible) {
+        if (b && ui_.hitTest(shown.centre()) == b) return true;
+        const GameObject* top = ui_.topTarget(shown.centre());
+        if (!b && top && isWithin(*top, o)) return true;
+    }
+    // Scrolled out of a list's window, a button can be scrolled back: reachable while nothing covers the
+    // window and no button of its own (a lock) lies over its middle.
+    if (!b || visible) return false;
+    for (const GameObject* a = o.parent(); a; a = a->parent()) {
         const ScrollView* view = a->getComponent<ScrollView>();
-        if (!view || !view->enabled() || !view->content || !isWithin(b.gameObject(), *view->content)) continue;
+        if (!view || !view->enabled() || !view->content || !isWithin(o, *view->content)) continue;
         std::optional<ScreenRect> window = ui_.screenRect(*a);
-        if (!window || (shown.size().x >= 1.0f && shown.size().y >= 1.0f)) return false;
+        if (!window) return false;
         const GameObject* top = ui_.topTarget(window->centre());
         if (top && !isWithin(*top, *a)) return false;
-        for (const Button* inner : b.gameObject().getComponentsInChildren<Button>())
-            if (inner != &b && inner->pressable()) {
+        for (const Button* inner : o.getComponentsInChildren<Button>())
+            if (inner != b && inner->pressable()) {
                 std::optional<ScreenRect> over = ui_.screenRect(inner->gameObject());
                 if (over && over->contains(rect->centre())) return false;
             }
@@ -61,68 +82,79 @@ bool UiFocus::reachable(const Button& b) const {
     return false;
 }
 
-std::vector<Button*> UiFocus::candidates() const {
+std::vector<GameObject*> UiFocus::candidates() const {
     struct Placed {
-        Button* button;
+        GameObject* object;
         float top, left;
     };
     std::vector<Placed> found;
-    for (const auto& root : engine_.roots())
-        for (Button* b : root->getComponentsInChildren<Button>())
-            if (reachable(*b)) {
-                ScreenRect r = *ui_.screenRect(b->gameObject());
-                found.push_back({b, std::round(r.max.y), r.min.x});
-            }
+    eachControl(engine_, [&](GameObject& o) {
+        if (!reachable(o)) return;
+        ScreenRect r = *ui_.screenRect(o);
+        found.push_back({&o, std::round(r.max.y), r.min.x});
+    });
     std::stable_sort(found.begin(), found.end(), [](const Placed& a, const Placed& b) {
         return a.top != b.top ? a.top > b.top : a.left < b.left;
     });
-    std::vector<Button*> out;
-    for (const Placed& p : found) out.push_back(p.button);
+    std::vector<GameObject*> out;
+    for (const Placed& p : found) out.push_back(p.object);
     return out;
 }
 
-Button* UiFocus::current() const {
-    Button* b = focused_.get();
-    if (b && reachable(*b)) return b;
+GameObject* UiFocus::current() const {
+    GameObject* o = focused_.get();
+    if (o && reachable(*o)) return o;
     // The first in the scene's order: a panel's author puts its main choice first (PLAY, RESUME, NEXT).
     focus(nullptr);
-    for (const auto& root : engine_.roots())
-        for (Button* c : root->getComponentsInChildren<Button>())
-            if (reachable(*c)) {
-                focus(c);
-                return c;
-            }
-    return nullptr;
+    eachControl(engine_, [&](GameObject& c) {
+        if (!focused_ && reachable(c)) focus(&c);
+    });
+    return focused_.get();
 }
 
-void UiFocus::focus(Button* button) const {
-    focused_ = button ? Handle<Button>(button) : Handle<Button>();
-    if (button) bringIntoView(*button);
+void UiFocus::focus(GameObject* object) const {
+    focused_ = object ? Handle<GameObject>(object) : Handle<GameObject>();
+    if (object) bringIntoView(*object);
 }
 
 void UiFocus::step(glm::vec2 direction) {
-    Button* from = current();
+    GameObject* from = current();
     if (!from) return;
-    glm::vec2 at = ui_.screenRect(from->gameObject())->centre();
-    Button* best = nullptr;
-    float bestScore = 0.0f;
-    for (Button* b : candidates()) {
-        if (b == from) continue;
-        glm::vec2 d = ui_.screenRect(b->gameObject())->centre() - at;
-        float ahead = d.x * direction.x + d.y * direction.y;
-        if (ahead < 1.0f) continue;
-        float aside = std::fabs(d.x * direction.y - d.y * direction.x);
-        float score = ahead + 2.0f * aside;
-        if (!best || score < bestScore) {
-            best = b;
-            bestScore = score;
-        }
+    // Sideways on a slider moves the slider, by a twentieth of its range.
+    if (Slider* s = draggable(*from); s && direction.y == 0.0f && direction.x != 0.0f) {
+        float by = (s->maxValue - s->minValue) / 20.0f;
+        if (s->wholeNumbers) by = std::max(1.0f, std::round(by));
+        s->setValue(std::clamp(s->value() + std::copysign(by, direction.x), s->minValue, s->maxValue));
+        return;
     }
-    if (best) focus(best);
+    const ScreenRect here = *ui_.screenRect(*from);
+    const bool vertical = direction.y != 0.0f;
+    struct Choice {
+        GameObject* object = nullptr;
+        bool inLine = false;  // overlaps `here` across the step (the same column going up, the same row sideways)
+        float ahead = 0.0f, aside = 0.0f;
+        bool betterThan(const Choice& o) const {
+            if (inLine != o.inLine) return inLine;
+            return ahead != o.ahead ? ahead < o.ahead : aside < o.aside;
+        }
+    } best;
+    for (GameObject* o : candidates()) {
+        if (o == from) continue;
+        const ScreenRect r = *ui_.screenRect(*o);
+        glm::vec2 d = r.centre() - here.centre();
+        Choice c{o};
+        c.ahead = std::round(d.x * direction.x + d.y * direction.y);
+        if (c.ahead < 1.0f) continue;
+        c.aside = std::fabs(d.x * direction.y - d.y * direction.x);
+        c.inLine = vertical ? r.min.x < here.max.x && r.max.x > here.min.x : r.min.y < here.max.y && r.max.y > here.min.y;
+        if (!best.object || c.betterThan(best)) best = c;
+    }
+    if (best.object) focus(best.object);
 }
 
 bool UiFocus::press() {
-    Button* b = current();
+    GameObject* o = current();
+    Button* b = o ? o->getComponent<Button>() : nullptr;
     if (!b) return false;
     engine_.guard(*b, "onClick", [b] { b->click(); });
     return true;
@@ -131,22 +163,23 @@ bool UiFocus::press() {
 bool UiFocus::back() {
     Button* top = nullptr;
     // The last drawn is on top; hit tests already left out what is covered.
-    for (const auto& root : engine_.roots())
-        for (Button* b : root->getComponentsInChildren<Button>())
-            if (b->back && reachable(*b)) top = b;
+    eachControl(engine_, [&](GameObject& o) {
+        Button* b = o.getComponent<Button>();
+        if (b && b->back && reachable(o)) top = b;
+    });
     if (!top) return false;
     engine_.guard(*top, "onClick", [top] { top->click(); });
     return true;
 }
 
-void UiFocus::bringIntoView(const Button& button) const {
-    for (GameObject* a = button.gameObject().parent(); a; a = a->parent()) {
+void UiFocus::bringIntoView(const GameObject& object) const {
+    for (GameObject* a = object.parent(); a; a = a->parent()) {
         ScrollView* view = a->getComponent<ScrollView>();
         if (!view || !view->enabled()) continue;
         GameObject* content = view->content.get();
         Scrollbar* bar = view->scrollbar.get();
         std::optional<ScreenRect> window = ui_.screenRect(*a), whole = content ? ui_.screenRect(*content) : std::nullopt;
-        std::optional<ScreenRect> rect = ui_.screenRect(button.gameObject());
+        std::optional<ScreenRect> rect = ui_.screenRect(object);
         if (!bar || !window || !whole || !rect) continue;
         float travel = whole->size().x - window->size().x;
         if (travel <= 0.0f) continue;

@@ -5,6 +5,7 @@
 #include "platform/ui/mask.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_system.h"
 #include "support/engine_fixture.h"
 #include "ui_test_scene.h"
@@ -37,12 +38,12 @@ protected:
         frame();
     }
     std::string focused() const {
-        const Button* b = ui.focus().current();
-        return b ? b->gameObject().name() : "";
+        const GameObject* o = ui.focus().current();
+        return o ? o->name() : "";
     }
     std::vector<std::string> order() const {
         std::vector<std::string> names;
-        for (Button* b : ui.focus().candidates()) names.push_back(b->gameObject().name());
+        for (GameObject* o : ui.focus().candidates()) names.push_back(o->name());
         return names;
     }
 
@@ -107,6 +108,28 @@ TEST_F(Focus, ADialogOnTopTakesTheFocusAndEscapePressesItsBackButton) {
     input.keyDown(Key::Escape);
     frame();
     EXPECT_FALSE(input.escapePressed()) << "the back button used the press up";
+}
+
+TEST_F(Focus, LeftAndRightMoveAFocusedSliderAndUpAndDownLeaveIt) {
+    GameObject& track = uiObject(engine, "Volume", &canvas, {0, 0}, {0.5f, 0.5f}, {300, 150}, {300, 30});
+    Slider& volume = track.addComponent<Slider>();
+    volume.maxValue = 100.0f;
+    volume.wholeNumbers = true;
+    volume.interactable = true;
+    volume.setValue(50.0f);
+    uiObject(engine, "Gauge", &canvas, {0, 0}, {0.5f, 0.5f}, {700, 150}, {300, 30}).addComponent<Slider>();  // only shown
+    EXPECT_EQ(order(), (std::vector<std::string>{"A", "B", "C", "D", "Volume"}));
+    press(Key::Down);
+    for (Key k : {Key::Down, Key::Down}) press(k);
+    EXPECT_EQ(focused(), "Volume");
+    press(Key::Right);
+    press(Key::Right);
+    EXPECT_EQ(volume.value(), 60.0f);
+    press(Key::Left);
+    EXPECT_EQ(volume.value(), 55.0f);
+    EXPECT_EQ(focused(), "Volume");
+    press(Key::Up);
+    EXPECT_EQ(focused(), "C");
 }
 
 TEST_F(Focus, AButtonOfAScrollingListIsScrolledIntoViewWhenFocused) {
