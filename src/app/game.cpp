@@ -18,6 +18,8 @@
 #include "platform/ads/native_ad_catalog.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/scene_loader.h"
+#include "platform/content/string_file.h"
+#include "platform/core/file_layer.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_system.h"
@@ -59,6 +61,11 @@ ContentCheck::Needs Game::contentNeeds() {
     needs.scenes = sceneFiles();
     // The native advertisements' descriptions, which the advertising stand-in reads on its own.
     needs.fileChecks.push_back([](const std::filesystem::path& dir) { return NativeAdCatalog::load(dir.string()).problems(); });
+    needs.fileChecks.push_back([](const std::filesystem::path& dir) {
+        std::vector<std::string> problems;
+        if (!FileLayer::isFile(stringFilePath(dir))) problems.push_back(stringFilePath(dir).string() + ": missing: the game's texts");
+        return problems;
+    });
     return needs;
 }
 
@@ -69,7 +76,21 @@ std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
         for (const LoadError& e : loaded.errors) errors << e.text() << "\n";
         return nullptr;
     }
-    std::unique_ptr<Game> game(new Game(config, std::move(*loaded.settings)));
+    // A damaged string file is bad content; a missing one leaves every text reading as its key (and the
+    // content check says it is missing).
+    const std::filesystem::path stringFile = stringFilePath(config.contentDir);
+    StringFileLoad strings;
+    if (FileLayer::isFile(stringFile)) {
+        strings = loadStringFile(stringFile);
+        if (!strings.table) {
+            for (const LoadError& e : strings.errors) errors << e.text() << "\n";
+            return nullptr;
+        }
+    } else {
+        Log::warning("no texts at " + stringFile.string() + ": every text shows its key");
+        strings.table = StringTable();
+    }
+    std::unique_ptr<Game> game(new Game(config, std::move(*loaded.settings), std::move(*strings.table)));
     if (game->store().folderInUse()) {
         // Two runs on one folder would each overwrite the other's progress.
         errors << "kerbside: " << game->store().notSaving() << "; close the other one first, or give this one "
@@ -79,7 +100,8 @@ std::unique_ptr<Game> Game::create(const Config& config, std::ostream& errors) {
     return game;
 }
 
-Game::Game(const Config& config, Settings settings) : config_(config), settings_(std::move(settings)) {
+Game::Game(const Config& config, Settings settings, StringTable strings) : config_(config), settings_(std::move(settings)) {
+    engine_.addSystem(std::make_unique<StringTable>(std::move(strings)));
     engine_.random().setSeed(config.seed);
     game::useGameLevelSettings(settings_);
     game::useGameStopsSettings(settings_);

@@ -9,6 +9,7 @@
 #include "platform/content/content_check.h"
 #include "platform/content/settings.h"
 #include "platform/core/engine.h"
+#include "platform/core/string_table.h"
 
 namespace kerb {
 class PreferenceStore;
@@ -57,7 +58,7 @@ public:
     static ContentCheck::Needs contentNeeds();
 
 private:
-    Game(const Config& config, Settings settings);
+    Game(const Config& config, Settings settings, StringTable strings);
     void addSystems();
 
     Config config_;

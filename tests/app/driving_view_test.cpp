@@ -7,6 +7,7 @@
 #include "game/level/pref_keys.h"
 #include "game/menu/level_record.h"
 #include "game/menu/menumanager.h"
+#include "game/session/strings.h"
 #include "game_session.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/slider.h"
@@ -84,7 +85,7 @@ TEST_F(DrivingView, TheFuelBarDrawsItsRealFillAndTheFailedPanelSaysWhy) {
 
     // An idle bus runs out of time.
     for (int k = 0; k < 160 * 60 && !g().levelfailed_panel->activeSelf(); ++k) engine().frame(kStep);
-    EXPECT_EQ(label(engine(), "/Canvas/LevelFailed/Reason"), game::G_manager::failureText(game::G_manager::Failure::TimeOut));
+    EXPECT_EQ(label(engine(), "/Canvas/LevelFailed/Reason"), game::strings(engine()).text(game::G_manager::failureText(game::G_manager::Failure::TimeOut)));
 }
 
 TEST_F(DrivingView, WaterAndAnEmptyTankGiveTheirOwnReasons) {
@@ -93,7 +94,7 @@ TEST_F(DrivingView, WaterAndAnEmptyTankGiveTheirOwnReasons) {
     g().isLevelFailed = true;  // what the river's trigger does
     for (int k = 0; k < 90; ++k) engine().frame(kStep);
     EXPECT_TRUE(g().levelfailed_panel->activeSelf());
-    EXPECT_EQ(label(engine(), "/Canvas/LevelFailed/Reason"), game::G_manager::failureText(game::G_manager::Failure::Water));
+    EXPECT_EQ(label(engine(), "/Canvas/LevelFailed/Reason"), game::strings(engine()).text(game::G_manager::failureText(game::G_manager::Failure::Water)));
 
     start(3);
     g().SkipObjectives();
@@ -102,7 +103,7 @@ TEST_F(DrivingView, WaterAndAnEmptyTankGiveTheirOwnReasons) {
     for (int k = 0; k < 5; ++k) engine().frame(kStep);
     game::Energy_Bar::energybartimer() = drain;
     EXPECT_TRUE(g().levelfailed_panel->activeSelf());
-    EXPECT_EQ(label(engine(), "/Canvas/LevelFailed/Reason"), game::G_manager::failureText(game::G_manager::Failure::Fuel));
+    EXPECT_EQ(label(engine(), "/Canvas/LevelFailed/Reason"), game::strings(engine()).text(game::G_manager::failureText(game::G_manager::Failure::Fuel)));
 }
 
 TEST_F(DrivingView, TheLevelListShowsTheBestStarsAndCoinsOfEachLevel) {

@@ -86,6 +86,15 @@ TEST(ScriptedSessionTest, StartPressedDuringTheLoadLeavesTheLevelRunning) {
     EXPECT_EQ(o.code, 0) << o.errors;
 }
 
+// Subtitles are on unless switched off: the radio's first message, ten seconds in, is written out while it
+// plays, and the words go when it ends (the longest message is 5.5 s).
+TEST(ScriptedSessionTest, TheRadioMessagesAreWrittenOutWhileTheyPlay) {
+    test::GameSession session;
+    Outcome o = runText(session, "level 1\nclick G_manager.SkipObjectives\nwait 9.8\nexpect inactive /Canvas/Subtitle\n"
+                                 "wait 0.4\nexpect active /Canvas/Subtitle\nwait 6\nexpect inactive /Canvas/Subtitle\n");
+    EXPECT_EQ(o.code, 0) << o.errors;
+}
+
 TEST(ScriptedSessionTest, AFailedExpectationEndsTheRunWithItsLine) {
     test::GameSession session;
     Outcome o = runText(session, "# a fresh store holds no cash\nwait 0.5\nexpect store Cash 600\nexpect store Cash 0\n");

@@ -17,6 +17,7 @@
 #include "platform/content/content_check.h"
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
+#include "platform/content/string_file.h"
 #include "platform/input/input_system.h"
 #include "platform/links/link_opener.h"
 #include "platform/nav/nav_surface.h"
@@ -38,21 +39,6 @@ namespace {
 const std::filesystem::path kContent = std::filesystem::path(KERB_SOURCE_DIR) / "content";
 
 // The intro texts the levels show (level 1 keeps the label's own text).
-const char* const kIntro[] = {
-    nullptr,
-    "You have done well in your first level.Now there are some chalanges awaiting for you.Try to improve your "
-    "driving skills.",
-    "Pick and drop the passengers from airport to different locations in the city.",
-    "You are doing a great job till now.In this level prepare yourself for some amazing driving challanges.",
-    "Take a good look at your watch.Students and office staff must reach on time.",
-    "Pick and drop the passengers to different locations in the city.Obey the traffic rules.",
-    "You are doing well.Explore different bus stops in th city. ",
-    "Use Different buses to fully enjoy you driving.Pick and drop the passengers to different locations in the city.",
-    "Take another tour of airport.Passengers are waiting for you.",
-    "Pick and drop the passengers to different locations in the city.",
-    "You are doing well.Explore different bus stops in th city. ",
-    "Pick and drop the passengers to different locations in the city.",
-};
 
 // The committed gameplay scene on the real engine with the systems the game runs it with, the
 // preference store in a temporary folder.
@@ -77,6 +63,9 @@ protected:
         auto& physics = engine.addSystem(std::make_unique<PhysicsWorld>(engine));
         physics.setLayerMatrix(LayerMatrix::fromRows(settings.physics().meets));
         engine.addSystem(std::make_unique<NavSystem>(engine));
+        StringFileLoad strings = loadStringFile(stringFilePath(kContent));
+        EXPECT_TRUE(strings.table) << "content/strings/en.json does not load";
+        if (strings.table) engine.addSystem(std::make_unique<StringTable>(std::move(*strings.table)));
     }
 
     LoadResult load() {
@@ -113,8 +102,17 @@ TEST_P(LevelLoadTest, StartsExactlyTheChosenLevelWithItsTimeAndText) {
     g->SkipObjectives();
     frames(2);
     EXPECT_EQ(g->timer->text, clock);
-    if (kIntro[n - 1]) EXPECT_EQ(g->introText->text, kIntro[n - 1]);
-    else EXPECT_NE(g->introText->text.find("bus stop"), std::string::npos) << g->introText->text;
+    // Level 1 states the objectives; every other level has its own intro, which promises only what the
+    // level has: the airport only when one of its stops is there, no traffic rules (the game enforces none).
+    const std::string& intro = g->introText->text;
+    if (n == 1)
+        EXPECT_NE(intro.find("bus stop"), std::string::npos) << intro;
+    else
+        EXPECT_EQ(intro, engine.system<StringTable>()->text("level.intro." + std::to_string(n)));
+    const worldgen::LevelPlan plan = worldgen::CityPlan::standard().levels[size_t(n - 1)];
+    const bool airport = std::any_of(plan.stops.begin(), plan.stops.end(), [](const std::string& s) { return s.starts_with("Airport"); });
+    EXPECT_EQ(intro.find("airport") != std::string::npos, airport) << intro;
+    EXPECT_EQ(intro.find("rules"), std::string::npos) << intro;
 
     // The bus stands at the spawn point and the level's first bay is open, in front of it somewhere in the city.
     ASSERT_TRUE(game::G_manager::car());

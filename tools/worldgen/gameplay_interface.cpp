@@ -150,6 +150,13 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.cuePanel = &cue;
     out.cue = &ui.label(cue, "Cue", kCentre, {0, 0}, {630, 44}, "", 26, Color(1.0f));
 
+    // ---- the radio message's words while it plays, above the speedometer
+    GameObject& subtitle = ui.panel(canvas, "Subtitle", kBottom, {0, 150}, {820, 64}, {0.03f, 0.05f, 0.08f, 0.85f});
+    subtitle.getComponent<Image>()->raycastTarget = false;
+    subtitle.setActive(false);
+    out.subtitlePanel = &subtitle;
+    out.subtitleText = &ui.label(subtitle, "Text", kCentre, {0, 0}, {800, 60}, "", 24);
+
 
     // ---- the fade to black while a passenger boards: over the play, under every panel, so a level that
     // ends while its last passenger boards shows its result at once

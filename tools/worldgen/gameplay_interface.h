@@ -22,11 +22,12 @@ struct GameplayInterface {
     GameObject *objectives = nullptr, *gamePlay = nullptr, *controlSelection = nullptr, *pausePanel = nullptr,
                *completePanel = nullptr, *failedPanel = nullptr, *rateUsPanel = nullptr, *loading = nullptr,
                *drivingControls = nullptr, *gearButton = nullptr, *radar = nullptr, *fuelBar = nullptr,
-               *gaugeFrame = nullptr, *gaugeLabels = nullptr, *cuePanel = nullptr, *scoreCard = nullptr;
+               *gaugeFrame = nullptr, *gaugeLabels = nullptr, *cuePanel = nullptr, *scoreCard = nullptr,
+               *subtitlePanel = nullptr;
     std::vector<GameObject*> stars;
     Text *timer = nullptr, *coins = nullptr, *introText = nullptr, *failedReason = nullptr, *gaugePercent = nullptr,
          *cue = nullptr, *cardTitle = nullptr, *cardStars = nullptr, *cardDetails = nullptr, *levelStars = nullptr,
-         *levelSummary = nullptr;
+         *levelSummary = nullptr, *subtitleText = nullptr;
     Image *parkingGauge = nullptr, *fade = nullptr;
 };
 

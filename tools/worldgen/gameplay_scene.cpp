@@ -294,6 +294,8 @@ std::vector<GameObject*> GameplayScene::build() {
     g.radioMessage = radio;
     g.stars = std::vector<Handle<GameObject>>(hud.stars.begin(), hud.stars.end());
     g.failedReason = *hud.failedReason;
+    g.subtitlePanel = hud.subtitlePanel;
+    g.subtitleText = *hud.subtitleText;
 
     auto& guide = hud.canvas->addComponent<game::ParkingGuide>();
     guide.cuePanel = hud.cuePanel;

@@ -256,7 +256,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     // ---- settings: a tab per section, each section's rows from the settings table, one under another
     GameObject& settings = ui.panel(canvas, "Settings", kCentre, {0, 0}, {1060, 660}, kPanel);
     settings.setActive(false);
-    ui.label(settings, "Title", kTop, {0, -40}, {600, 60}, "SETTINGS", 44, kGold);
+    ui.keyed(ui.label(settings, "Title", kTop, {0, -40}, {600, 60}, "", 44, kGold), "settings.title");
     auto& page = settings.addComponent<game::SettingsPage>();
     const auto& rows = game::settingsRows();
     std::vector<Handle<GameObject>> sections, soundOnOff, musicOnOff, modeMarks;
@@ -265,8 +265,9 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         const std::string title(game::sectionTitle(section));
         constexpr float kTabSpacing = 200.0f, kTabWidth = 190.0f;
         const float tabX = kTabSpacing * (float(k) - 0.5f * float(game::kSettingsSections - 1));
-        GameObject& tab = ui.button(settings, "Tab" + number(k), kTop, {tabX, -110}, {kTabWidth, 56},
-                                    title, kBlue, {call(settings, game::SettingsPage::kType, "showSection", k)});
+        GameObject& tab = ui.button(settings, "Tab" + number(k), kTop, {tabX, -110}, {kTabWidth, 56}, "", kBlue,
+                                    {call(settings, game::SettingsPage::kType, "showSection", k)});
+        ui.keyed(ui.label(tab, "Label", kCentre, {0, 0}, {kTabWidth, 56}, "", 23), title);
         GameObject& tabMark = ui.panel(tab, "Selected", kBottom, {0, -6}, {kTabWidth, 8}, kGold);
         tabMark.getComponent<Image>()->raycastTarget = false;
         tabMark.setActive(k == 0);
@@ -281,7 +282,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
             if (spec.section != section) continue;
             const std::string key(spec.key);
             GameObject& rowObject = ui.rect(area, key, kTop, {0, -30.0f - 58.0f * float(line++)}, {980, 52});
-            Text& caption = ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, spec.label, 26);
+            Text& caption = ui.keyed(ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, "", 26), spec.label);
             caption.alignment = Text::MiddleLeft;
             auto& setting = rowObject.addComponent<game::SettingsRow>();
             setting.key = key;
@@ -294,7 +295,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                 case game::SettingKind::Toggle: {
                     GameObject& b = ui.button(rowObject, "Switch", kRight, {-120, 0}, {220, 48}, "", kGrey, press(0));
                     // The state in a word and in colour: a green tick for on, a red cross for off.
-                    Text& word = ui.label(b, "Label", kCentre, {25, 0}, {150, 44}, game::SettingsRow::kOn, 24);
+                    Text& word = ui.keyed(ui.label(b, "Label", kCentre, {25, 0}, {150, 44}, "", 24), game::SettingsRow::kOn);
                     setting.valueText = word;
                     GameObject& on = ui.panel(b, "On", kLeft, {30, 0}, {36, 36}, kGreen);
                     ui.label(on, "Mark", kCentre, {0, 0}, {36, 36}, "\u2713", 26);
@@ -312,7 +313,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                     for (size_t c = 0; c < spec.choices.size(); ++c) {
                         GameObject& b = ui.button(rowObject, "Choice" + number(int(c)), kRight,
                                                   {-540.0f + width * (float(c) + 0.5f), 0}, {width - 10.0f, 48},
-                                                  spec.choices[c], kBlue, press(int(c)));
+                                                  "", kBlue, press(int(c)));
+                        ui.keyed(ui.label(b, "Label", kCentre, {0, 0}, {width - 10.0f, 48}, "", 20), spec.choices[c]);
                         GameObject& mark = ui.panel(b, "Selected", kBottom, {0, -5}, {width - 10.0f, 7}, kGold);
                         mark.getComponent<Image>()->raycastTarget = false;
                         mark.setActive(false);
@@ -322,7 +324,9 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                     break;
                 }
                 case game::SettingKind::Action:
-                    ui.button(rowObject, "Do", kRight, {-270, 0}, {530, 48}, spec.choices.at(0), kBlue, press(0));
+                    ui.keyed(ui.label(ui.button(rowObject, "Do", kRight, {-270, 0}, {530, 48}, "", kBlue, press(0)), "Label",
+                                      kCentre, {0, 0}, {530, 48}, "", 20),
+                             spec.choices.at(0));
                     break;
                 case game::SettingKind::Slider: {
                     GameObject& track = ui.rect(rowObject, "Slider", kRight, {-290, 0}, {420, 30});
@@ -343,7 +347,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     GameObject& keysArea = *sections[size_t(game::SettingsSection::Keys)];
     for (int a = 0; a < int(Action::Count); ++a) {
         GameObject& rowObject = ui.rect(keysArea, std::string(actionName(Action(a))), kTop, {0, -30.0f - 58.0f * float(a)}, {980, 52});
-        ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, std::string(game::bindingLabel(a)), 26).alignment = Text::MiddleLeft;
+        ui.keyed(ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, "", 26), game::bindingLabel(a)).alignment = Text::MiddleLeft;
         auto& binding = rowObject.addComponent<game::BindingRow>();
         binding.action = a;
         for (int slot = 0; slot <= game::BindingRow::kPadSlot; ++slot) {

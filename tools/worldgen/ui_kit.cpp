@@ -93,6 +93,11 @@ GameObject& UiKit::notFocusable(GameObject& button) {
     return button;
 }
 
+Text& UiKit::keyed(Text& label, std::string_view key) {
+    label.key = std::string(key);
+    return label;
+}
+
 Image& UiKit::image(GameObject& object, Color color) {
     auto& i = object.addComponent<Image>();
     i.setColor(color);

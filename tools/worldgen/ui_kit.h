@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -34,6 +35,8 @@ public:
                        std::string text, Color color, std::vector<ControlCall> calls);
 
     static Image& image(GameObject& object, Color color);
+    // The label takes its text from the string table, under `key`.
+    static Text& keyed(Text& label, std::string_view key);
     // Marks a button as the one Escape or the gamepad's B presses while it shows.
     static GameObject& backButton(GameObject& button);
     // Leaves a button out of the keyboard's and the pad's focus (held controls, the driving screen's).

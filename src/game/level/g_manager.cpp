@@ -11,6 +11,8 @@
 #include "game/level/pref_keys.h"
 #include "game/level/scene_lookup.h"
 #include "game/menu/preferences.h"
+#include "game/menu/settings_rows.h"
+#include "game/session/strings.h"
 #include "game/vehicle/bus_template.h"
 #include "game/vehicle/follow_car.h"
 #include "platform/audio/audio_source.h"
@@ -30,27 +32,6 @@
 
 namespace kerb::game {
 namespace {
-
-constexpr const char* kExploreStops = "You are doing well.Explore different bus stops in th city. ";
-constexpr const char* kPickAndDrop = "Pick and drop the passengers to different locations in the city.";
-
-// Each level's intro; null: the label keeps its scene text.
-constexpr std::array<const char*, kLevels> kLevelIntros = {
-    nullptr,
-    "You have done well in your first level.Now there are some chalanges awaiting for you.Try to improve "
-    "your driving skills.",
-    "Pick and drop the passengers from airport to different locations in the city.",
-    "You are doing a great job till now.In this level prepare yourself for some amazing driving challanges.",
-    "Take a good look at your watch.Students and office staff must reach on time.",
-    "Pick and drop the passengers to different locations in the city.Obey the traffic rules.",
-    kExploreStops,
-    "Use Different buses to fully enjoy you driving.Pick and drop the passengers to different locations in "
-    "the city.",
-    "Take another tour of airport.Passengers are waiting for you.",
-    kPickAndDrop,
-    kExploreStops,
-    kPickAndDrop,
-};
 
 constexpr int kCompletionReward = 500;
 constexpr int kRadioMessages = 6;
@@ -107,6 +88,8 @@ void G_manager::describe(Describe<G_manager>& d) {
         .field("gearbtn", &G_manager::gearbtn)
         .field("objectives", &G_manager::objectives)
         .field("radioMessage", &G_manager::radioMessage)
+        .field("subtitlePanel", &G_manager::subtitlePanel)
+        .field("subtitleText", &G_manager::subtitleText)
         .field("stars", &G_manager::stars)
         .field("isadshow", &G_manager::isadshow)
         .field("failedReason", &G_manager::failedReason);
@@ -251,7 +234,8 @@ void G_manager::applyLevelTable() {
     for (size_t i = 0; i < count; ++i) {
         if (!levels[i]->activeInHierarchy()) continue;
         set_time = kLevelSeconds[i];
-        if (kLevelIntros[i]) introText->text = kLevelIntros[i];
+        // Level 1 keeps the objectives the scene states; the others have an intro of their own.
+        if (i > 0) introText->text = strings(engine()).text("level.intro." + std::to_string(i + 1));
         return;
     }
 }
@@ -260,6 +244,7 @@ void G_manager::applyLevelTable() {
 
 void G_manager::update() {
     d_coins->text = std::to_string(coins);
+    showSubtitle();
     if (set_time <= 0.0f && !isComplete && isPlaying && isTimeFinish && !isCompleting) {
         Log::line("TimeFinished");
         showFailure(Failure::TimeOut);
@@ -278,16 +263,16 @@ void G_manager::update() {
 
 const char* G_manager::failureText(Failure why) {
     switch (why) {
-        case Failure::TimeOut: return "Time is up: the clock ran out before the last stop.";
-        case Failure::Water: return "The bus went into the water.";
-        case Failure::Fuel: return "Out of fuel: the tank ran dry.";
+        case Failure::TimeOut: return "level.failed.time";
+        case Failure::Water: return "level.failed.water";
+        case Failure::Fuel: return "level.failed.fuel";
     }
     return "";
 }
 
 void G_manager::showFailure(Failure why) {
     if (isCompleting) return;
-    if (Text* t = failedReason.get()) t->text = failureText(why);
+    if (Text* t = failedReason.get()) t->text = strings(engine()).text(failureText(why));
 }
 
 void G_manager::TimeCalculation() {
@@ -301,6 +286,18 @@ void G_manager::showClock(int t) {
     minutes = t / 60;
     seconds = t % 60;
     timer->text = twoDigits(minutes) + ":" + twoDigits(seconds);
+}
+
+void G_manager::showSubtitle() {
+    GameObject* panel = subtitlePanel.get();
+    Text* words = subtitleText.get();
+    if (!panel || !words) return;
+    int playing = -1;
+    for (size_t i = 0; i < radioMessage.size(); ++i)
+        if (radioMessage[i] && radioMessage[i]->isPlaying()) playing = int(i);
+    const bool shown = playing >= 0 && settingValue(preferences(engine()), PrefKeys::Subtitles) != 0;
+    if (shown) words->text = strings(engine()).text("radio." + std::to_string(playing + 1));
+    if (panel->activeSelf() != shown) panel->setActive(shown);
 }
 
 void G_manager::PlayRadioMessage() {

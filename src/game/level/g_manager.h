@@ -83,6 +83,9 @@ public:
     std::vector<Handle<GameObject>> stars;
     bool isadshow = false;  // the one result advertisement of this level is still to come
     Handle<Text> failedReason;  // on the failed panel: why the level failed
+    // The words of the radio message playing, shown while it plays when subtitles are on. May be unset.
+    Handle<GameObject> subtitlePanel;
+    Handle<Text> subtitleText;
 
     void awake() override;
     void start() override;
@@ -128,7 +131,7 @@ public:
     // The level is over, completed or failed: the bus is no longer the player's to drive.
     bool levelEnded() const { return isCompleting || islevel_failed; }
 
-    // Why a level fails, as the failed panel tells the player.
+    // Why a level fails, as the failed panel tells the player (the string table's key of its words).
     enum class Failure { TimeOut, Water, Fuel };
     static const char* failureText(Failure why);
     // Writes the reason on the failed panel.
@@ -141,6 +144,7 @@ private:
     void playClick();
     void applyLevelTable();
     void showClock(int t);
+    void showSubtitle();
     void spawnBus();
     void freezeBus();
     void setChaseCameraEnabled(bool enabled);

@@ -11,6 +11,7 @@
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
 #include "game/menu/sound_setting.h"
+#include "game/session/strings.h"
 #include "game/vehicle/bus_preset.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -197,7 +198,7 @@ void Menumanager::start() {
     PreferenceStore& store = preferences(engine());
     // The player must know before playing that what they earn now will be lost.
     const bool saving = store.notSaving().empty();
-    if (!saving) saveNoticeText->text = "PROGRESS WILL NOT BE SAVED THIS RUN. " + store.notSaving();
+    if (!saving) saveNoticeText->text = strings(engine()).format("menu.not_saving", {{"reason", store.notSaving()}});
     setActive(saveNotice, !saving);
     if (store.readInt(PrefKeys::claimcar) == 1) {
         setActive(Claim_panel, false);
@@ -532,7 +533,7 @@ void Menumanager::LockedLevel(int levels) {
     // The next level to complete for the first time opens the one after it.
     int next = std::clamp(preferences(engine()).readInt(PrefKeys::LockLevel) + 1, 1, kLevels);
     if (levels < next) return;  // no longer locked
-    lockedLevelText->text = "Complete level " + std::to_string(next) + " first.";
+    lockedLevelText->text = strings(engine()).format("menu.locked_level", {{"level", std::to_string(next)}});
     setActive(lockedLevelMessage, true);
     invoke(&Menumanager::hideLockedLevel, kMessageSeconds);
 }

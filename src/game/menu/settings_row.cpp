@@ -6,6 +6,7 @@
 #include "game/menu/player_settings.h"
 #include "game/menu/preferences.h"
 #include "game/menu/settings_rows.h"
+#include "game/session/strings.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -52,7 +53,7 @@ void SettingsRow::update() {
     switch (row->kind) {
         case SettingKind::Toggle: {
             const bool on = value == row->high;
-            if (Text* t = valueText.get()) t->text = on ? kOn : kOff;
+            if (Text* t = valueText.get()) t->text = strings(engine()).text(on ? kOn : kOff);
             if (marks.size() == 2) {
                 marks[0]->setActive(on);
                 marks[1]->setActive(!on);

@@ -32,8 +32,9 @@ public:
     // A toggle switches; a choice takes its choice `option` (0 the first).
     void press(int option);
 
-    static constexpr const char* kOn = "ON";
-    static constexpr const char* kOff = "OFF";
+    // The string table's words for a toggle's states.
+    static constexpr const char* kOn = "settings.on";
+    static constexpr const char* kOff = "settings.off";
 
 private:
     const SettingsRowSpec* spec() const;

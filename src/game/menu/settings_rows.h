@@ -26,7 +26,7 @@ enum class SettingKind {
 
 struct SettingsRowSpec {
     SettingsSection section;
-    std::string label;
+    std::string label;  // its key in the string table, as are the choices'
     SettingKind kind;
     std::string_view key;  // in the preference store
     int absent;            // what a key never written means
@@ -39,6 +39,7 @@ struct SettingsRowSpec {
 };
 
 const std::vector<SettingsRowSpec>& settingsRows();
+// The string table key of the section's title.
 std::string_view sectionTitle(SettingsSection section);
 // The caption of the keys section's line for the input's action number `action` ("THROTTLE" ...).
 std::string_view bindingLabel(int action);

@@ -4,6 +4,7 @@
 
 #include "platform/content/scene_loader.h"
 #include "platform/content/settings.h"
+#include "platform/content/string_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_layer.h"
 
@@ -27,6 +28,10 @@ std::vector<LoadError> ContentCheck::run() {
     }
     SettingsLoad settings = Settings::load(contentDir_ / "settings.json");
     add(problems, settings.errors);
+    // The texts, so that every label's key is checked against them.
+    add(problems, checkStringFolder(contentDir_ / "strings"));
+    StringFileLoad strings = FileLayer::isFile(stringFilePath(contentDir_)) ? loadStringFile(stringFilePath(contentDir_)) : StringFileLoad{};
+    if (strings.table && !engine_.system<StringTable>()) engine_.addSystem(std::make_unique<StringTable>(std::move(*strings.table)));
 
     SceneLoader loader(engine_, contentDir_);
     if (settings.settings) loader.setLayerNames(settings.settings->physics().layers);

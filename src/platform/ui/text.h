@@ -19,8 +19,12 @@ public:
     };
 
     std::string text;
+    // Where the text comes from: its key in the string table, which sets `text` when the label is created.
+    std::string key;
     int fontSize = 14;
     int alignment = UpperLeft;
+
+    void awake() override;
 
     Color color() const;
     void setColor(Color c);

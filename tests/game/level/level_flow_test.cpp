@@ -42,28 +42,17 @@ TEST_P(LevelActivationTest, ActivatesTheChosenLevelAndSetsItsTimeAndIntro) {
 }
 
 constexpr const char* kSceneIntro = "Scene intro text";
-constexpr const char* kExplore = "You are doing well.Explore different bus stops in th city. ";
-constexpr const char* kPickDrop = "Pick and drop the passengers to different locations in the city.";
 
+// Without a string table (this bare engine) a text reads as its key: each level after the first shows
+// its own intro, the first keeps the scene's.
 INSTANTIATE_TEST_SUITE_P(
     LevelTable, LevelActivationTest,
     ::testing::Values(
-        LevelCase{1, 0, 180, kSceneIntro},
-        LevelCase{2, 1, 150,
-                  "You have done well in your first level.Now there are some chalanges awaiting for you.Try to improve "
-                  "your driving skills."},
-        LevelCase{3, 2, 160, "Pick and drop the passengers from airport to different locations in the city."},
-        LevelCase{4, 3, 120,
-                  "You are doing a great job till now.In this level prepare yourself for some amazing driving "
-                  "challanges."},
-        LevelCase{5, 4, 150, "Take a good look at your watch.Students and office staff must reach on time."},
-        LevelCase{6, 5, 140, "Pick and drop the passengers to different locations in the city.Obey the traffic rules."},
-        LevelCase{7, 6, 120, kExplore},
-        LevelCase{8, 7, 150,
-                  "Use Different buses to fully enjoy you driving.Pick and drop the passengers to different locations "
-                  "in the city."},
-        LevelCase{9, 8, 120, "Take another tour of airport.Passengers are waiting for you."},
-        LevelCase{10, 9, 100, kPickDrop}, LevelCase{11, 10, 150, kExplore}, LevelCase{12, 11, 120, kPickDrop},
+        LevelCase{1, 0, 180, kSceneIntro}, LevelCase{2, 1, 150, "level.intro.2"}, LevelCase{3, 2, 160, "level.intro.3"},
+        LevelCase{4, 3, 120, "level.intro.4"}, LevelCase{5, 4, 150, "level.intro.5"}, LevelCase{6, 5, 140, "level.intro.6"},
+        LevelCase{7, 6, 120, "level.intro.7"}, LevelCase{8, 7, 150, "level.intro.8"}, LevelCase{9, 8, 120, "level.intro.9"},
+        LevelCase{10, 9, 100, "level.intro.10"}, LevelCase{11, 10, 150, "level.intro.11"},
+        LevelCase{12, 11, 120, "level.intro.12"},
         // "LevelLoad" is read from the store: anything outside 1..12 activates nothing.
         LevelCase{0, -1, 77, kSceneIntro}, LevelCase{13, -1, 77, kSceneIntro}, LevelCase{-4, -1, 77, kSceneIntro},
         LevelCase{INT_MAX, -1, 77, kSceneIntro}));
