@@ -74,6 +74,12 @@ TEST(ScriptedSessionTest, PauseResumeRestartAndBackToTheMenu) {
     EXPECT_NE(o.out.find("every expectation held"), std::string::npos) << o.out;
 }
 
+TEST(ScriptedSessionTest, AStopParkedBadlyEarnsFewerStarsThanOneParkedWell) {
+    test::GameSession session;
+    Outcome o = runScript(session, kScripts / "parking_bad_then_good.session");
+    EXPECT_EQ(o.code, 0) << o.errors;
+}
+
 TEST(ScriptedSessionTest, EscapePausesAsInTheWindowAndClosesAFullScreenAdvertisement) {
     test::GameSession session;
     Outcome o = runScript(session, kScripts / "escape_and_ads.session");
