@@ -339,16 +339,12 @@ void G_manager::rememberControlMode(int mode) {
     isSteering() = mode == 3;
 }
 
-void G_manager::pauseVolumeRule() {
+void G_manager::volumeRule(bool paused) {
+    // With sound and music both off, pausing (or a finished level) turns the listener up and playing turns
+    // it down; otherwise the other way round.
     PreferenceStore& store = preferences(engine());
     bool bothOff = store.readInt(PrefKeys::Sound) != 0 && store.readInt(PrefKeys::Music) != 0;
-    AudioSystem::setListenerVolume(bothOff ? 1.0f : 0.0f);
-}
-
-void G_manager::playVolumeRule() {
-    PreferenceStore& store = preferences(engine());
-    bool bothOff = store.readInt(PrefKeys::Sound) != 0 && store.readInt(PrefKeys::Music) != 0;
-    AudioSystem::setListenerVolume(bothOff ? 0.0f : 1.0f);
+    AudioSystem::setListenerVolume(bothOff == paused ? 1.0f : 0.0f);
 }
 
 void G_manager::Pause() {
@@ -357,7 +353,7 @@ void G_manager::Pause() {
         a->Google_Show_Banner();
     }
     playClick();
-    pauseVolumeRule();
+    volumeRule(true);
     engine().clock().setTimeScale(kPauseTimeScale);
     levelpause_panel->setActive(true);
     gamePlay->setActive(false);
@@ -365,7 +361,7 @@ void G_manager::Pause() {
 
 void G_manager::Resume() {
     if (AdManager* a = ads()) a->Google_Hide_Banner();
-    playVolumeRule();
+    volumeRule(false);
     engine().clock().setTimeScale(1.0f);
     levelpause_panel->setActive(false);
     gamePlay->setActive(true);
@@ -374,7 +370,7 @@ void G_manager::Resume() {
 void G_manager::Restart() {
     if (AdManager* a = ads()) a->Google_Hide_Banner();
     playClick();
-    playVolumeRule();
+    volumeRule(false);
     engine().clock().setTimeScale(1.0f);
     setChaseCameraEnabled(true);
     levelcomplete_panel->setActive(false);
@@ -389,7 +385,7 @@ void G_manager::Mainmenu() {
         a->Google_Hide_Banner();
     }
     playClick();
-    playVolumeRule();
+    volumeRule(false);
     GameSession::current().main = true;  // Menumanager::main(): the menu opens its main menu
     loading_bar->setActive(true);
     engine().loadSceneAsync(0);
@@ -490,7 +486,7 @@ void G_manager::destroyvehicle() {
     invoke(&G_manager::StopSound, 3.0f);
 }
 
-void G_manager::StopSound() { pauseVolumeRule(); }
+void G_manager::StopSound() { volumeRule(true); }
 
 // ---------------------------------------------------------------- next level, rating, feedback
 

@@ -153,8 +153,8 @@ private:
     static bool controlModeChosen();
     // The mode (1 buttons, 2 tilt, 3 steering wheel) as the one that counts; other values change nothing.
     static void rememberControlMode(int mode);
-    void pauseVolumeRule();
-    void playVolumeRule();
+    // The listener's volume for a paused (or ended) level, or a playing one.
+    void volumeRule(bool paused);
 
     bool islevel_failed = false;
     Handle<GameObject> InstantiatePoint;

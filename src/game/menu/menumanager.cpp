@@ -380,7 +380,7 @@ void Menumanager::EndMessage() { setActive(displayCashText, false); }
 
 void Menumanager::disappearMessage() { setActive(displayMessageText, false); }
 
-void Menumanager::LessCashMsg() { setActive(displayMessageText, false); }
+void Menumanager::LessCashMsg() { disappearMessage(); }
 
 // ---------------------------------------------------------------- reward panel
 
@@ -397,28 +397,20 @@ void Menumanager::claim_car() {
     invoke(&Menumanager::Disappear_claimpanel, kClaimPanelSeconds);
 }
 
-void Menumanager::Disappear_claimpanel() {
-    setActive(Claim_panel, false);
-    setActive(mainmenu, true);
-}
+void Menumanager::Disappear_claimpanel() { swapPanels(Claim_panel, mainmenu); }
 
-void Menumanager::Notnow() {
-    setActive(Claim_panel, false);
-    setActive(mainmenu, true);
-}
+void Menumanager::Notnow() { Disappear_claimpanel(); }
 
 // ---------------------------------------------------------------- panels
 
 void Menumanager::Setting() {
     click();
-    setActive(mainmenu, false);
-    setActive(SettingsPanel, true);
+    swapPanels(mainmenu, SettingsPanel);
 }
 
 void Menumanager::BackSettings() {
     click();
-    setActive(SettingsPanel, false);
-    setActive(mainmenu, true);
+    swapPanels(SettingsPanel, mainmenu);
 }
 
 void Menumanager::BackLevel() {
@@ -440,8 +432,7 @@ void Menumanager::BackToSelection() {
 
 void Menumanager::Exit() {
     click();
-    setActive(QuitOptions, true);
-    setActive(mainmenu, false);
+    swapPanels(mainmenu, QuitOptions);
 }
 
 void Menumanager::Yes() {
@@ -452,8 +443,7 @@ void Menumanager::Yes() {
 
 void Menumanager::No() {
     click();
-    setActive(QuitOptions, false);
-    setActive(mainmenu, true);
+    swapPanels(QuitOptions, mainmenu);
 }
 
 // ---------------------------------------------------------------- control mode
@@ -482,37 +472,26 @@ void Menumanager::showControlMode(int mode) {
 
 void Menumanager::switchSoundStatus() {
     click();
-    PreferenceStore& store = preferences(engine());
-    if (store.readInt(PrefKeys::Sound) != ON) {
-        musicSource->setEnabled(true);
-        AudioSystem::setListenerVolume(1.0f);
-        store.writeInt(PrefKeys::Sound, ON);
-        soundStatus = ON;
-        showIndicator(soundOnOff, true, "soundOnOff");
-        applySoundSetting(store);
-    } else {
-        AudioSystem::setListenerVolume(0.0f);
-        store.writeInt(PrefKeys::Sound, OFF);
-        soundStatus = OFF;
-        showIndicator(soundOnOff, false, "soundOnOff");
-        applySoundSetting(store);
-    }
+    // Turning sound on starts the menu music whatever "Music" holds; off silences everything through the
+    // listener and leaves the music source as it is.
+    const bool on = flip(PrefKeys::Sound, soundStatus, soundOnOff, "soundOnOff");
+    if (on) musicSource->setEnabled(true);
+    AudioSystem::setListenerVolume(on ? 1.0f : 0.0f);
+    applySoundSetting(preferences(engine()));
 }
 
 void Menumanager::switchMusicStatus() {
     click();
+    musicSource->setEnabled(flip(PrefKeys::Music, musicStatus, musicOnOff, "musicOnOff"));
+}
+
+bool Menumanager::flip(std::string_view key, int& status, const std::vector<Handle<GameObject>>& indicator, const char* field) {
     PreferenceStore& store = preferences(engine());
-    if (store.readInt(PrefKeys::Music) != ON) {
-        store.writeInt(PrefKeys::Music, ON);
-        musicStatus = ON;
-        showIndicator(musicOnOff, true, "musicOnOff");
-        musicSource->setEnabled(true);
-    } else {
-        store.writeInt(PrefKeys::Music, OFF);
-        musicStatus = OFF;
-        showIndicator(musicOnOff, false, "musicOnOff");
-        musicSource->setEnabled(false);
-    }
+    const bool on = store.readInt(key) != ON;
+    status = on ? ON : OFF;
+    store.writeInt(key, status);
+    showIndicator(indicator, on, field);
+    return on;
 }
 
 // ---------------------------------------------------------------- level list
@@ -565,6 +544,11 @@ void Menumanager::Rateus() {
 // ---------------------------------------------------------------- helpers
 
 void Menumanager::click() { BtnSound->play(); }
+
+void Menumanager::swapPanels(const Handle<GameObject>& hide, const Handle<GameObject>& show) {
+    setActive(hide, false);
+    setActive(show, true);
+}
 
 void Menumanager::refreshGarage() {
     updateVehicleStats(vehicleCounter);

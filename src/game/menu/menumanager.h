@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/session/game_session.h"
@@ -129,6 +130,10 @@ public:
 
 private:
     void click();
+    // Hides one panel and shows another in its place.
+    void swapPanels(const Handle<GameObject>& hide, const Handle<GameObject>& show);
+    // Switches a "Sound"/"Music" key between ON and OFF, with its status and indicator; true when now on.
+    bool flip(std::string_view key, int& status, const std::vector<Handle<GameObject>>& indicator, const char* field);
     void refreshGarage();
     // The latest choice wins: it alone is handed to the level, kept in the store and marked as chosen.
     void chooseControlMode(int mode);
