@@ -6,6 +6,7 @@
 #include "app/best_runs.h"
 #include "app/ghost_spawner.h"
 #include "app/level_recorder.h"
+#include "app/show_me.h"
 #include "game/ads/ad_manager_cross_promotion.h"
 #include "game/ads/ad_settings.h"
 #include "game/level/level_components.h"
@@ -170,6 +171,7 @@ void Game::addSystems() {
     LevelRecorder& recorder = engine_.addSystem(std::make_unique<LevelRecorder>(*this));
     recorder.setFinishedListener([kept = &store](const Replay& run) { BestRuns::offer(*kept, run); });
     engine_.addSystem(std::make_unique<GhostSpawner>(*this));
+    engine_.addSystem(std::make_unique<ShowMe>(engine_));
 }
 
 }  // namespace kerb::app

@@ -67,7 +67,7 @@ HeadlessLevelRun::Result HeadlessLevelRun::readResult(Game& game, const LevelWat
                 r.stops += std::string(r.stops.empty() ? "" : ", ") + "{\"stop\": " + std::to_string(c.stop) +
                            ", \"stars\": " + std::to_string(c.stars) + ", \"seconds\": " + fixed(c.seconds, 1) +
                            ", \"offset_m\": " + fixed(c.offset, 2) + ", \"angle_deg\": " + fixed(c.angle, 1) +
-                           ", \"speed_kmh\": " + fixed(c.speedKmh, 1) + ", \"contacts\": " + std::to_string(c.contacts) + "}";
+                           ", \"speed_kmh\": " + fixed(c.speedKmh, 1) + ", \"contacts\": " + std::to_string(c.contacts) + (c.shown ? ", \"shown\": true" : "") + "}";
         }
     }
     return r;

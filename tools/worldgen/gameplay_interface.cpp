@@ -23,6 +23,7 @@ namespace {
 const Color kPanel{0.05f, 0.08f, 0.12f, 0.85f};
 const Color kGreen{0.2f, 0.65f, 0.3f, 1.0f};
 const Color kBlue{0.15f, 0.4f, 0.75f, 1.0f};
+const Color kTeal{0.1f, 0.5f, 0.55f, 1.0f};
 const Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
 // Light enough to read on the dark panels.
 const Color kRed{1.0f, 0.45f, 0.4f, 1.0f};
@@ -185,9 +186,11 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
         return p;
     };
     GameObject& pause = resultPanel("PausePanel", "PAUSED", Color(1.0f));
-    UiKit::backButton(ui.button(pause, "Resume", kCentre, {0, 50}, {300, 70}, "RESUME", kGreen, op("Resume")));
-    ui.button(pause, "Restart", kCentre, {0, -35}, {300, 70}, "RESTART", kBlue, op("Restart"));
-    ui.button(pause, "MainMenu", kCentre, {0, -120}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
+    UiKit::backButton(ui.button(pause, "Resume", kCentre, {0, 80}, {300, 66}, "RESUME", kGreen, op("Resume")));
+    // The autopilot takes the bus to the next stop while the player watches.
+    ui.button(pause, "ShowMe", kCentre, {0, 3}, {300, 66}, "Show me", kTeal, op("ShowMe"));
+    ui.button(pause, "Restart", kCentre, {0, -74}, {300, 66}, "RESTART", kBlue, op("Restart"));
+    ui.button(pause, "MainMenu", kCentre, {0, -151}, {300, 66}, "MAIN MENU", kGrey, op("Mainmenu"));
     out.pausePanel = &pause;
 
     GameObject& complete = resultPanel("LevelComplete", "LEVEL COMPLETE", kGold);

@@ -98,6 +98,7 @@ void G_manager::describe(Describe<G_manager>& d) {
         .op("Control_options", &G_manager::Control_options)
         .op("Pause", &G_manager::Pause)
         .op("Resume", &G_manager::Resume)
+        .op("ShowMe", &G_manager::ShowMe)
         .op("Restart", &G_manager::Restart)
         .op("Mainmenu", &G_manager::Mainmenu)
         .op("AdLink2", &G_manager::AdLink2)
@@ -365,6 +366,13 @@ void G_manager::Resume() {
     engine().clock().setTimeScale(1.0f);
     levelpause_panel->setActive(false);
     gamePlay->setActive(true);
+}
+
+void G_manager::ShowMe() {
+    if (levelpause_panel && levelpause_panel->activeInHierarchy()) Resume();
+    // Only while the level is being driven: not behind the objectives, not once it has ended.
+    if (!isPlaying || completionBegun() || islevel_failed || !car()) return;
+    showMeAsked = true;
 }
 
 void G_manager::Restart() {

@@ -100,6 +100,10 @@ public:
     void Control_options(int option);
     void Pause();
     void Resume();
+    // "Show me" (the pause panel's button, or the key H): resumes the level and asks for the autopilot to
+    // take the bus to the next stop (the app's driver answers `showMeAsked`).
+    void ShowMe();
+    bool showMeAsked = false;  // set by ShowMe(), taken by whoever drives the bus there
     void Restart();
     void Mainmenu();
     void AdLink2();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -174,12 +175,13 @@ void StopScore::served() {
     c.angle = std::abs(last_.angle);
     c.speedKmh = lastSpeedKmh_;
     c.contacts = contacts_;
-    c.stars = starsFor(c);
+    c.shown = std::exchange(shown_, false);
+    c.stars = c.shown ? 0 : starsFor(c);
     cards_.push_back(c);
     measured_ = false;
     bay_ = {};
     if (Text* t = cardTitle.get()) t->text = "STOP " + std::to_string(c.stop);
-    if (Text* t = cardStars.get()) t->text = starText(c.stars);
+    if (Text* t = cardStars.get()) t->text = c.shown ? "shown" : starText(c.stars);
     if (Text* t = cardDetails.get()) t->text = details(c);
     if (GameObject* panel = cardPanel.get()) panel->setActive(true);
     cardLeft_ = cardSeconds;

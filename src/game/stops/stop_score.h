@@ -34,7 +34,8 @@ public:
         float angle = 0.0f;     // degrees off the bay's direction, either way
         float speedKmh = 0.0f;  // at the moment it was served
         int contacts = 0;       // knocks on the approach
-        int stars = 1;
+        int stars = 1;          // 0 for a stop the autopilot was shown to serve
+        bool shown = false;     // "Show me" was asked on the way to it
     };
 
     // The stars a stop earns: 3 for a bus within 0.75 m and 3 degrees of the ideal spot, 2 within 1.5 m
@@ -70,6 +71,8 @@ public:
     const std::vector<Card>& cards() const { return cards_; }
     // The contacts counted so far on the way to the open stop.
     int approachContacts() const { return contacts_; }
+    // The next stop served is scored as shown: no stars, and its card says "shown".
+    void markShown() { shown_ = true; }
     int levelStars() const { return levelStars(cards_); }
 
 private:
@@ -93,6 +96,7 @@ private:
     bool boarding_ = false;
     float cardLeft_ = 0.0f;
     bool recorded_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace kerb::game
