@@ -57,6 +57,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshotFile, "render some frames, save a PNG and quit");
     cli.add_option("--frames", o.frames, "frames to render before the screenshot")->check(CLI::PositiveNumber);
     cli.add_flag("--gles", o.gles, "use an OpenGL ES 3.0 context");
+    cli.add_flag("--low-detail", o.lowDetail, "draw with less detail for weak devices: a coarser shadow, the minimap redrawn less often");
     cli.add_flag("--verbose", o.verbose, "write the debug lines to stderr too (they always go to the log file)");
     cli.set_version_flag("--version", std::string("kerbside ") + KERB_VERSION, "print the version and quit");
     try {

@@ -23,6 +23,7 @@ struct Options {
     double maxSeconds = 0.0;  // 0: until the level ends
     bool figures = false;     // a headless level run reports its traffic, walker and radar figures
     bool gles = false;
+    bool lowDetail = false;  // the window draws with less detail, for weak devices
     bool verbose = false;     // debug lines to stderr too
 };
 

@@ -70,5 +70,5 @@ int main(int argc, char** argv) {
     if (o.mode == Options::Mode::ExportReplay)
         return kerb::app::exportBestRun(*game, o.exportLevel, o.replayFile, std::cout, std::cerr);
     if (o.mode == Options::Mode::Script) return kerb::app::runScriptFile(*game, o.scriptFile, std::cout, std::cerr);
-    return kerb::app::WindowedSession::run(*game, {o.gles, o.screenshotFile, o.frames, o.levelGiven ? o.level : 0, o.bus, o.autopilot});
+    return kerb::app::WindowedSession::run(*game, {o.gles, o.screenshotFile, o.frames, o.levelGiven ? o.level : 0, o.bus, o.autopilot, o.lowDetail});
 }

@@ -26,6 +26,7 @@ public:
         int level = 0;  // 1..12: start in that level with `bus` instead of the menu
         int bus = 0;
         bool autopilot = false;  // with `level`: the autopilot drives, to watch a level played through
+        bool lowDetail = false;  // draw with less detail (RenderQuality::lowDetail), for weak devices
     };
     // The exit status: 0 after the player quit (or the screenshot was saved), 2 when there is no window.
     static int run(Game& game, const Options& options);

@@ -11,6 +11,9 @@ struct RenderQuality {
     bool vsync = true;             // frames paced by the display
     int frameCap = 0;              // at most this many frames a second; 0: no cap of the game's own
     bool fullscreen = false;
+    // For weak devices: a coarser, one-sample shadow, the render targets (the minimap) redrawn every
+    // fourth frame instead of every second, and the world drawn at no more than 3/4 of the resolution.
+    bool lowDetail = false;
 };
 
 class DisplaySettings : public EngineSystem {

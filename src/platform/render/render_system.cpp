@@ -77,22 +77,32 @@ void RenderSystem::drawFrame() {
     scene_.gather(engine_);
     int draws = 0;
     const RenderScene::View* main = scene_.mainCamera();
+    world_.setLowDetail(quality.lowDetail);
     if (main && quality.shadows) draws += world_.drawShadows(scene_, *main);
 
+    // A render target's picture (the minimap seen from high above) changes little from one frame to the
+    // next: it is redrawn every second frame (every fourth in low detail) and shown as last drawn between.
+    ++frameNumber_;
+    const long redrawEvery = quality.lowDetail ? 4 : 2;
     for (auto& [name, slot] : targets_) slot.drawn = false;
     for (const RenderScene::View& view : scene_.cameras()) {
         const std::string& name = view.camera->renderTarget;
         if (name.empty()) continue;
         TargetSlot& slot = target(name);
         if (slot.drawn) continue;  // the first camera on a target draws it
+        slot.drawn = true;
+        if (slot.pictureFrame >= 0 && frameNumber_ - slot.pictureFrame < redrawEvery) continue;
         slot.target->bind();
         draws += world_.draw(scene_, view, slot.target->size(), {.sky = false, .fog = false, .shadows = false});
-        slot.drawn = true;
+        slot.pictureFrame = frameNumber_;
     }
+    // A target no camera drew this frame starts afresh when one does again (after a scene switch).
+    for (auto& [name, slot] : targets_)
+        if (!slot.drawn) slot.pictureFrame = -1;
 
     // Below full resolution the world is drawn into a smaller picture, stretched over the window under
     // the interface, which stays sharp.
-    const float scale = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
+    const float scale = std::min(std::clamp(quality.resolutionScale, 0.25f, 1.0f), quality.lowDetail ? 0.75f : 1.0f);
     const glm::ivec2 worldSize = glm::max(glm::ivec2(glm::vec2(size) * scale), glm::ivec2(1));
     const bool scaled = main && worldSize != size;
     if (scaled) {

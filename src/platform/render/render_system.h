@@ -72,6 +72,7 @@ private:
     struct TargetSlot {
         std::unique_ptr<RenderTarget> target;
         bool drawn = false;  // this frame; a target nobody drew shows as a placeholder
+        long pictureFrame = -1;  // the frame its picture was drawn in; -1: none yet
     };
 
     void drawFrame();
@@ -95,6 +96,7 @@ private:
     const AdOverlay* ads_ = nullptr;
     const UiPointerInput* pointer_ = nullptr;
     FrameReport report_;
+    long frameNumber_ = 0;
     int keyHandler_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastFrameStart_;
 };

@@ -90,6 +90,13 @@ glm::mat4 WorldRenderer::projection(const RenderScene::View& view, float aspect)
     return view.camera->projection(aspect);
 }
 
+void WorldRenderer::setLowDetail(bool low) {
+    if (low == lowDetail_) return;
+    lowDetail_ = low;
+    if (shadowMap_) shadowMap_ = std::make_unique<ShadowMap>(low ? kShadowMapSize / 2 : kShadowMapSize);
+    shadowsDrawn_ = false;
+}
+
 int WorldRenderer::drawShadows(const RenderScene& scene, const RenderScene::View& view) {
     shadowsDrawn_ = false;
     if (!shadowMap_) return 0;
@@ -151,6 +158,7 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
     if (shadowMap_) {
         setMat4(lit_.uniform("uShadowViewProj"), shadowViewProjection_);
         glUniform1f(lit_.uniform("uShadowTexel"), 1.0f / float(shadowMap_->size()));
+        glUniform1i(lit_.uniform("uShadowTaps"), lowDetail_ ? 1 : 4);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
     }

@@ -38,6 +38,8 @@ public:
     int draw(const RenderScene& scene, const RenderScene::View& view, glm::ivec2 size, const Style& style);
 
     bool shadowsEnabled() const { return shadowMap_ != nullptr; }
+    // Low detail (weak devices): a shadow map of half the size, sampled once instead of four times.
+    void setLowDetail(bool low);
 
 private:
     // Shadow: depth only into the shadow map, flat ground left out; Lit: everything, shaded.
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<ShadowMap> shadowMap_;
     glm::mat4 shadowViewProjection_{1.0f};
     bool shadowsDrawn_ = false;
+    bool lowDetail_ = false;
     std::vector<RenderScene::Instance> staged_, far_;
 };
 

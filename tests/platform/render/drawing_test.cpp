@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/display_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/ui_pointer_input.h"
@@ -103,6 +104,24 @@ protected:
         r.color = color;
         return o;
     }
+    // A yellow ground with a red block 12 m north, the main camera looking at the sky, and a minimap camera
+    // 60 m above drawn into a 300 x 300 radar in the top right corner of the interface (returned).
+    GameObject& mapOfABlock() {
+        camera({0, 2, 0}, {0, 50, 40});
+        object("Yellow ground", {0, 0, 0}, {100, 1, 100}, "plane", {1, 0.85f, 0.1f, 1});
+        object("Red block north", {0, 1, 12}, {6, 2, 6}, "cube", {0.9f, 0.05f, 0.05f, 1});
+        GameObject& map = engine->createObject("miniMap");
+        map.transform().setLocalPosition({0, 60, 0});
+        map.transform().setLocalRotation(Transform::fromEuler({90, 0, 0}));
+        Camera& top = map.addComponent<Camera>();
+        top.renderTarget = "minimap";
+        top.orthographic = true;
+        top.orthographicSize = 30;
+        GameObject& hud = canvas();
+        GameObject& radar = uiObject(*engine, "Radar", &hud, {1, 1}, {1, 1}, {-20, -20}, {300, 300});
+        radar.addComponent<RawImage>().renderTexture = "minimap";
+        return hud;
+    }
     Camera& camera(glm::vec3 position, glm::vec3 lookAt) {
         GameObject& o = engine->createObject("Main Camera");
         o.setTag("MainCamera");
@@ -188,20 +207,7 @@ TEST_P(Drawing, ASmallSceneRendersBoxesALabelAButtonAndAFilledImage) {
 }
 
 TEST_P(Drawing, TheMinimapCameraDrawsIntoTheRawImageNamingItsTarget) {
-    camera({0, 2, 0}, {0, 50, 40});  // looking at the sky
-    object("Yellow ground", {0, 0, 0}, {100, 1, 100}, "plane", {1, 0.85f, 0.1f, 1});
-    object("Red block north", {0, 1, 12}, {6, 2, 6}, "cube", {0.9f, 0.05f, 0.05f, 1});
-    GameObject& map = engine->createObject("miniMap");
-    map.transform().setLocalPosition({0, 60, 0});
-    map.transform().setLocalRotation(Transform::fromEuler({90, 0, 0}));
-    Camera& top = map.addComponent<Camera>();
-    top.renderTarget = "minimap";
-    top.orthographic = true;
-    top.orthographicSize = 30;
-
-    GameObject& hud = canvas();
-    GameObject& radar = uiObject(*engine, "Radar", &hud, {1, 1}, {1, 1}, {-20, -20}, {300, 300});
-    radar.addComponent<RawImage>().renderTexture = "minimap";
+    GameObject& hud = mapOfABlock();
     GameObject& missing = uiObject(*engine, "Nothing there", &hud, {0, 0}, {0, 0}, {20, 20}, {200, 200});
     missing.addComponent<RawImage>().renderTexture = "rear view";
 
@@ -218,6 +224,30 @@ TEST_P(Drawing, TheMinimapCameraDrawsIntoTheRawImageNamingItsTarget) {
     EXPECT_LT(north.g, 80) << "north is at the top of the map";
     Rgb placeholder = at(p, glm::vec2(120, 120) * s);
     EXPECT_NEAR(placeholder.r, placeholder.b, 30) << "a target nobody draws shows a grey placeholder";
+}
+
+TEST_P(Drawing, TheMinimapKeepsItsPictureBetweenRedrawsAndShowsAMoveWithinFourFrames) {
+    DisplaySettings& display = engine->addSystem(std::make_unique<DisplaySettings>());
+    display.quality.lowDetail = true;  // redrawn every fourth frame
+    GameObject& hud = mapOfABlock();
+    GameObject& block = *engine->find("Red block north");
+
+    Picture p = frame();
+    float s = hud.getComponent<Canvas>()->scaleFactor(screen());
+    glm::vec2 centre = screen() - glm::vec2(170, 170) * s, north = centre + glm::vec2(0, 60) * s,
+              south = centre - glm::vec2(0, 60) * s;
+    ASSERT_GT(at(p, north).r - at(p, north).g, 60) << "the block is drawn north";
+    block.transform().setPosition({0, 1, -12});
+    bool moved = false;
+    for (int drawn = 0; drawn < 4 && !moved; drawn += 2) {
+        engine->frame(1.0f / 60.0f);  // a frame draws once
+        p = render->capture();        // and the capture once more
+        Rgb ground = at(p, centre + glm::vec2(-100, -100) * s);
+        EXPECT_GT(ground.r, 150) << "between redraws the map shows its last picture, not a placeholder";
+        EXPECT_LT(ground.b, 90);
+        moved = at(p, south).r - at(p, south).g > 60 && at(p, north).g > 120;
+    }
+    EXPECT_TRUE(moved) << "the map shows the block's move within four frames";
 }
 
 TEST_P(Drawing, ButtonsLookDifferentWhenHoveredHeldAndDisabled) {

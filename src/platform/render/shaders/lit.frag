@@ -13,6 +13,7 @@ uniform int uSurface;
 uniform int uShadows;
 uniform mat4 uShadowViewProj;
 uniform float uShadowTexel;
+uniform int uShadowTaps;  // 4: a soft edge; 1 (low detail): the sampler's own filtering only
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
@@ -39,10 +40,15 @@ float sunShadow(vec3 n) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float depth = s.z - 0.0008;
     float t = uShadowTexel * 1.2;
-    float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), depth)) +
-                texture(uShadowMap, vec3(s.xy + vec2(-t, t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), depth));
+    float lit;
+    if (uShadowTaps == 1) {
+        lit = texture(uShadowMap, vec3(s.xy, depth));
+    } else {
+        lit = 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-t, -t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), depth)) +
+                      texture(uShadowMap, vec3(s.xy + vec2(-t, t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), depth)));
+    }
     vec2 edge = abs(s.xy - 0.5) * 2.0;
-    return mix(lit * 0.25, 1.0, smoothstep(0.75, 1.0, max(edge.x, edge.y)));
+    return mix(lit, 1.0, smoothstep(0.75, 1.0, max(edge.x, edge.y)));
 }
 
 void main() {
