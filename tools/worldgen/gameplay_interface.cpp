@@ -188,7 +188,8 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     GameObject& pause = resultPanel("PausePanel", "PAUSED", Color(1.0f));
     UiKit::backButton(ui.button(pause, "Resume", kCentre, {0, 80}, {300, 66}, "RESUME", kGreen, op("Resume")));
     // The autopilot takes the bus to the next stop while the player watches.
-    ui.button(pause, "ShowMe", kCentre, {0, 3}, {300, 66}, "Show me", kTeal, op("ShowMe"));
+    GameObject& showMe = ui.button(pause, "ShowMe", kCentre, {0, 3}, {300, 66}, "Show me", kTeal, op("ShowMe"));
+    UiKit::keyed(*showMe.getComponentInChildren<Text>(true), "level.pause.show_me");
     ui.button(pause, "Restart", kCentre, {0, -74}, {300, 66}, "RESTART", kBlue, op("Restart"));
     ui.button(pause, "MainMenu", kCentre, {0, -151}, {300, 66}, "MAIN MENU", kGrey, op("Mainmenu"));
     out.pausePanel = &pause;

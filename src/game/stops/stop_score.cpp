@@ -10,6 +10,7 @@
 
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
+#include "game/session/strings.h"
 #include "game/menu/preferences.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -181,7 +182,7 @@ void StopScore::served() {
     measured_ = false;
     bay_ = {};
     if (Text* t = cardTitle.get()) t->text = "STOP " + std::to_string(c.stop);
-    if (Text* t = cardStars.get()) t->text = c.shown ? "shown" : starText(c.stars);
+    if (Text* t = cardStars.get()) t->text = c.shown ? strings(engine()).text("level.card.shown") : starText(c.stars);
     if (Text* t = cardDetails.get()) t->text = details(c);
     if (GameObject* panel = cardPanel.get()) panel->setActive(true);
     cardLeft_ = cardSeconds;
