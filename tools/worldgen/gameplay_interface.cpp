@@ -53,13 +53,13 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.coins = &ui.label(play, "Coins", kTopLeft, {100, -32}, {90, 44}, "0", 28);
     // Driving, the keys and the pad pause (Escape, B) and change the view (C, Y) themselves: the focus
     // stays off the driving screen, so the arrows only steer.
-    UiKit::notFocusable(ui.button(play, "PauseButton", kTopRight, {-50, -32}, {72, 52}, "II", kGrey, op("Pause")));
-    UiKit::notFocusable(ui.button(play, "ViewButton", kTopRight, {-140, -32}, {92, 52}, "VIEW", kGrey,
+    UiKit::notFocusable(ui.button(play, "PauseButton", kTopRight, {-50, -32}, {72, 52}, "ui.pause_sign", kGrey, op("Pause")));
+    UiKit::notFocusable(ui.button(play, "ViewButton", kTopRight, {-140, -32}, {92, 52}, "ui.view", kGrey,
                                   {call(camera, ChaseCamera::kType, "ChangeView")}));
 
     // The slider draws its own fill over the dark track.
     GameObject& fuel = ui.panel(play, "FuelBar", kTopLeft, {330, -32}, {200, 20}, {0.1f, 0.1f, 0.1f, 0.8f});
-    ui.label(fuel, "Caption", kLeft, {-40, 0}, {70, 24}, "FUEL", 16);
+    ui.label(fuel, "Caption", kLeft, {-40, 0}, {70, 24}, "ui.fuel", 16);
     auto& slider = fuel.addComponent<Slider>();
     slider.minValue = 0.0f;
     slider.maxValue = 100.0f;
@@ -76,7 +76,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     // Speed and gear, bottom centre between the steering and the pedals, where the eye drops from the road.
     GameObject& meter = ui.panel(play, "Speedometer", kBottom, {0, 62}, {230, 96}, {0, 0, 0, 0.5f});
     hud.speed = ui.label(meter, "Speed", kCentre, {-35, 10}, {130, 64}, "0", 56);
-    ui.label(meter, "Unit", kCentre, {-35, -32}, {130, 26}, "km/h", 20);
+    ui.label(meter, "Unit", kCentre, {-35, -32}, {130, 26}, "ui.km_h", 20);
     GameObject& gearBox = ui.panel(meter, "GearBox", kCentre, {70, 0}, {64, 72}, {1, 1, 1, 0.15f});
     hud.gear = ui.label(gearBox, "Gear", kCentre, {0, 0}, {60, 64}, "N", 50, kGold);
 
@@ -90,8 +90,8 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     ui.panel(*driving.steeringWheel, "Spoke", kCentre, {0, 0}, {200, 24}, {0.1f, 0.1f, 0.1f, 0.5f});
     driving.leftButton = hold("LeftButton", kBottomLeft, {90, 100}, {120, 120}, "<");
     driving.rightButton = hold("RightButton", kBottomLeft, {240, 100}, {120, 120}, ">");
-    driving.accelerator = hold("Accelerator", kBottomRight, {-85, 120}, {110, 170}, "GO");
-    driving.brake = hold("Brake", kBottomRight, {-215, 95}, {110, 110}, "BRAKE");
+    driving.accelerator = hold("Accelerator", kBottomRight, {-85, 120}, {110, 170}, "ui.go");
+    driving.brake = hold("Brake", kBottomRight, {-215, 95}, {110, 110}, "ui.brake");
     driving.handBrake = hold("HandBrake", kBottomRight, {-340, 75}, {100, 80}, "P");
     GameObject& gear = ui.panel(controls, "GearButton", kBottomRight, {-215, 215}, {110, 60}, kControl);
     auto& gearButton = gear.addComponent<GearButton>();
@@ -108,8 +108,8 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     GameObject& choice = ui.panel(canvas, "ControlSelection", kCentre, {0, 40}, {620, 230}, kPanel);
     choice.setActive(false);
     out.controlSelection = &choice;
-    ui.label(choice, "Title", kTop, {0, -35}, {600, 50}, "Choose your controls", 30);
-    const char* modes[] = {"Buttons", "Tilt", "Steering wheel"};
+    ui.label(choice, "Title", kTop, {0, -35}, {600, 50}, "ui.choose_your_controls", 30);
+    const char* modes[] = {"ui.buttons", "ui.tilt", "ui.steering_wheel"};
     for (int k = 0; k < 3; ++k)
         ui.button(choice, std::string("Mode") + std::to_string(k + 1), kCentre, {-200.0f + 200.0f * float(k), -30}, {180, 90},
                   modes[k], kBlue, {call(manager, level(), "Control_options", k + 1)});
@@ -117,12 +117,10 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     // ---- objectives
     GameObject& objectives = ui.panel(canvas, "Objectives", kCentre, {0, 0}, {760, 400}, kPanel);
     out.objectives = &objectives;
-    ui.label(objectives, "Title", kTop, {0, -45}, {700, 60}, "OBJECTIVES", 40, kGold);
+    ui.label(objectives, "Title", kTop, {0, -45}, {700, 60}, "ui.objectives", 40, kGold);
     out.introText = &ui.label(objectives, "IntroText", kCentre, {0, 20}, {680, 200},
-                              "Drive to every bus stop in turn, park in the bay until the gauge is full and let the "
-                              "passengers board before the time runs out.",
-                              26);
-    ui.button(objectives, "StartButton", kBottom, {0, 60}, {240, 76}, "START", kGreen, op("SkipObjectives"));
+                              "level.intro.1", 26);
+    ui.button(objectives, "StartButton", kBottom, {0, 60}, {240, 76}, "ui.start", kGreen, op("SkipObjectives"));
 
     // ---- the parking gauge: shown by the bay sensors while the bus stands in a bay; a framed bar that
     // the parking guide keeps beside the bay's marker on screen
@@ -141,7 +139,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     GameObject& gaugeLabels = ui.rect(frame, "Labels", kCentre, {0, 0}, {220, 64});
     gaugeLabels.setActive(false);
     out.gaugeLabels = &gaugeLabels;
-    ui.label(gaugeLabels, "Caption", kTopLeft, {60, -16}, {110, 26}, "PARKING", 18);
+    ui.label(gaugeLabels, "Caption", kTopLeft, {60, -16}, {110, 26}, "ui.parking", 18);
     out.gaugePercent = &ui.label(gaugeLabels, "Percent", kTopRight, {-40, -16}, {70, 26}, "0%", 18, kGold);
 
     // ---- the guidance cue near the bay, under the stop count
@@ -185,37 +183,36 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
         ui.label(p, "Title", kTop, {0, -50}, {600, 70}, title, 44, colour);
         return p;
     };
-    GameObject& pause = resultPanel("PausePanel", "PAUSED", Color(1.0f));
-    UiKit::backButton(ui.button(pause, "Resume", kCentre, {0, 80}, {300, 66}, "RESUME", kGreen, op("Resume")));
+    GameObject& pause = resultPanel("PausePanel", "ui.paused", Color(1.0f));
+    UiKit::backButton(ui.button(pause, "Resume", kCentre, {0, 80}, {300, 66}, "ui.resume", kGreen, op("Resume")));
     // The autopilot takes the bus to the next stop while the player watches.
-    GameObject& showMe = ui.button(pause, "ShowMe", kCentre, {0, 3}, {300, 66}, "Show me", kTeal, op("ShowMe"));
-    UiKit::keyed(*showMe.getComponentInChildren<Text>(true), "level.pause.show_me");
-    ui.button(pause, "Restart", kCentre, {0, -74}, {300, 66}, "RESTART", kBlue, op("Restart"));
-    ui.button(pause, "MainMenu", kCentre, {0, -151}, {300, 66}, "MAIN MENU", kGrey, op("Mainmenu"));
+    ui.button(pause, "ShowMe", kCentre, {0, 3}, {300, 66}, "level.pause.show_me", kTeal, op("ShowMe"));
+    ui.button(pause, "Restart", kCentre, {0, -74}, {300, 66}, "ui.restart", kBlue, op("Restart"));
+    ui.button(pause, "MainMenu", kCentre, {0, -151}, {300, 66}, "ui.main_menu", kGrey, op("Mainmenu"));
     out.pausePanel = &pause;
 
-    GameObject& complete = resultPanel("LevelComplete", "LEVEL COMPLETE", kGold);
+    GameObject& complete = resultPanel("LevelComplete", "ui.level_complete", kGold);
     out.levelStars = &ui.label(complete, "Stars", kCentre, {0, 95}, {400, 56}, "", 50, kGold);
     out.levelSummary = &ui.label(complete, "Summary", kCentre, {0, 55}, {560, 30}, "", 22);
-    ui.label(complete, "Reward", kCentre, {0, 18}, {500, 44}, "+500 CASH", 30);
-    ui.button(complete, "Next", kCentre, {0, -50}, {300, 70}, "NEXT", kGreen, op("Nextclick"));
-    ui.button(complete, "Restart", kCentre, {-160, -135}, {280, 64}, "RESTART", kBlue, op("Restart"));
-    ui.button(complete, "MainMenu", kCentre, {160, -135}, {280, 64}, "MAIN MENU", kGrey, op("Mainmenu"));
+    ui.label(complete, "Reward", kCentre, {0, 18}, {500, 44}, "ui.plus_500_cash", 30);
+    ui.button(complete, "Next", kCentre, {0, -50}, {300, 70}, "ui.next", kGreen, op("Nextclick"));
+    ui.button(complete, "Restart", kCentre, {-160, -135}, {280, 64}, "ui.restart", kBlue, op("Restart"));
+    ui.button(complete, "MainMenu", kCentre, {160, -135}, {280, 64}, "ui.main_menu", kGrey, op("Mainmenu"));
     out.completePanel = &complete;
 
-    GameObject& failed = resultPanel("LevelFailed", "LEVEL FAILED", kRed);
+    GameObject& failed = resultPanel("LevelFailed", "ui.level_failed", kRed);
     out.failedReason = &ui.label(failed, "Reason", kTop, {0, -120}, {580, 60}, "", 26);
-    ui.button(failed, "Restart", kCentre, {0, 10}, {300, 70}, "RESTART", kBlue, op("Restart"));
-    ui.button(failed, "MainMenu", kCentre, {0, -75}, {300, 70}, "MAIN MENU", kGrey, op("Mainmenu"));
+    ui.button(failed, "Restart", kCentre, {0, 10}, {300, 70}, "ui.restart", kBlue, op("Restart"));
+    ui.button(failed, "MainMenu", kCentre, {0, -75}, {300, 70}, "ui.main_menu", kGrey, op("Mainmenu"));
     const char* promos[] = {"AdLink2", "AdLink3", "AdLink4"};
     for (int k = 0; k < 3; ++k)
         ui.button(failed, std::string("MoreGames") + std::to_string(k + 1), kBottom, {-190.0f + 190.0f * float(k), 50},
-                  {170, 50}, "MORE GAMES", kGold, op(promos[k]));
+                  {170, 50}, "ui.more_games", kGold, op(promos[k]));
     out.failedPanel = &failed;
     bar.levelfailed = failed;
 
-    GameObject& rate = resultPanel("RateUs", "ENJOYING THE RIDE?", kGold);
-    ui.label(rate, "Question", kCentre, {0, 70}, {560, 50}, "Rate us five stars!", 28);
+    GameObject& rate = resultPanel("RateUs", "ui.enjoying_the_ride", kGold);
+    ui.label(rate, "Question", kCentre, {0, 70}, {560, 50}, "ui.rate_us_five_stars", 28);
     for (int k = 0; k < 5; ++k) {
         GameObject& star = ui.button(rate, "Star" + std::to_string(k + 1), kCentre, {-200.0f + 100.0f * float(k), -10},
                                      {84, 84}, "", kGrey, {call(manager, level(), "RateOptions", k + 1)});
@@ -224,14 +221,14 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
         lit.setActive(false);
         out.stars.push_back(&lit);
     }
-    UiKit::backButton(ui.button(rate, "NotNow", kBottom, {0, 55}, {240, 60}, "NOT NOW", kGrey, op("Notnow")));
+    UiKit::backButton(ui.button(rate, "NotNow", kBottom, {0, 55}, {240, 60}, "ui.not_now", kGrey, op("Notnow")));
     out.rateUsPanel = &rate;
 
     // ---- the loading overlay
     GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});
     loading.getComponent<UiRect>()->anchorMin = {0, 0, 0};
     loading.getComponent<UiRect>()->anchorMax = {1, 1, 0};
-    ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "LOADING...", 44);
+    ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "ui.loading", 44);
     loading.setActive(false);
     out.loading = &loading;
     return out;

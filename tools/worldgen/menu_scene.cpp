@@ -135,17 +135,17 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
 
     // ---- main menu
     GameObject& main = ui.fill(canvas, "MainMenu");
-    ui.label(main, "Title", kTop, {0, -90}, {900, 110}, "KERBSIDE", 84, kGold);
-    ui.label(main, "Subtitle", kTop, {0, -165}, {900, 40}, "CITY BUS DRIVER", 30);
-    ui.button(main, "Play", kCentre, {0, 40}, {320, 90}, "PLAY", kGreen, op("Play"));
-    ui.button(main, "Settings", kCentre, {0, -60}, {320, 70}, "SETTINGS", kBlue, op("Setting"));
-    ui.button(main, "Exit", kCentre, {0, -145}, {320, 70}, "EXIT", kGrey, op("Exit"));
+    ui.label(main, "Title", kTop, {0, -90}, {900, 110}, "ui.kerbside", 84, kGold);
+    ui.label(main, "Subtitle", kTop, {0, -165}, {900, 40}, "ui.city_bus_driver", 30);
+    ui.button(main, "Play", kCentre, {0, 40}, {320, 90}, "ui.play", kGreen, op("Play"));
+    ui.button(main, "Settings", kCentre, {0, -60}, {320, 70}, "ui.settings", kBlue, op("Setting"));
+    ui.button(main, "Exit", kCentre, {0, -145}, {320, 70}, "ui.exit", kGrey, op("Exit"));
     const struct {
         const char* name;
         const char* text;
         const char* operation;
-    } links[] = {{"RateUs", "RATE US", "Rateus"}, {"MoreApps", "MORE APPS", "MoreApps"}, {"Share", "SHARE", "Share"},
-                 {"Privacy", "PRIVACY", "privicy"}, {"MoreGames1", "NEW GAME", "AdLink1"}, {"MoreGames2", "TOP GAME", "AdLink2"}};
+    } links[] = {{"RateUs", "ui.rate_us", "Rateus"}, {"MoreApps", "ui.more_apps", "MoreApps"}, {"Share", "ui.share", "Share"},
+                 {"Privacy", "ui.privacy", "privicy"}, {"MoreGames1", "ui.new_game", "AdLink1"}, {"MoreGames2", "ui.top_game", "AdLink2"}};
     for (int k = 0; k < 6; ++k)
         ui.button(main, links[k].name, kBottom, {-375.0f + 150.0f * float(k), 50}, {140, 56}, links[k].text, kGrey,
                   op(links[k].operation));
@@ -155,7 +155,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     std::vector<Handle<GameObject>> cards;
     const char* promoOps[] = {"OpenPromo01", "OpenPromo02", "OpenPromo03", "OpenPromo04"};
     for (int k = 0; k < 4; ++k) {
-        GameObject& card = ui.button(promo, "Card" + number(k + 1), kCentre, {0, -10}, {200, 200}, "GAME " + number(k + 1),
+        GameObject& card = ui.button(promo, "Card" + number(k + 1), kCentre, {0, -10}, {200, 200}, "ui.game_" + number(k + 1),
                                      kBlue, {});
         card.getComponent<Button>()->onClick = {call(promo, game::Ad_Manager::kType, promoOps[k])};
         card.setActive(k == 0);
@@ -168,23 +168,24 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     crossPromotion.ads = cards;
     crossPromotion.cancelBtn = cancel;
 
-    GameObject& nativeButton = ui.button(main, "SponsoredButton", kLeft, {140, 40}, {200, 60}, "SPONSORED", kGold, {});
+    GameObject& nativeButton = ui.button(main, "SponsoredButton", kLeft, {140, 40}, {200, 60}, "ui.sponsored", kGold, {});
 
     // ---- garage
     GameObject& garage = ui.fill(canvas, "Garage");
     garage.setActive(false);
-    ui.label(garage, "Title", kTop, {0, -50}, {600, 70}, "GARAGE", 48, kGold);
+    ui.label(garage, "Title", kTop, {0, -50}, {600, 70}, "ui.garage", 48, kGold);
     ui.button(garage, "Previous", kLeft, {90, 0}, {110, 110}, "<", kGrey, opArg("planeselection", 0));
     ui.button(garage, "Next", kRight, {-90, 0}, {110, 110}, ">", kGrey, opArg("planeselection", 1));
-    ui.button(garage, "Select", kBottom, {140, 70}, {240, 80}, "SELECT", kGreen, opArg("planeselection", 2));
-    UiKit::backButton(ui.button(garage, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, opArg("planeselection", 3)));
-    GameObject& buy = ui.button(garage, "Buy", kBottom, {-140, 70}, {240, 80}, "BUY", kGold, op("buyVehicle"));
+    ui.button(garage, "Select", kBottom, {140, 70}, {240, 80}, "ui.select", kGreen, opArg("planeselection", 2));
+    UiKit::backButton(ui.button(garage, "Back", kBottomLeft, {110, 60}, {160, 64}, "ui.back", kGrey, opArg("planeselection", 3)));
+    GameObject& buy = ui.button(garage, "Buy", kBottom, {-140, 70}, {240, 80}, "ui.buy", kGold, op("buyVehicle"));
     GameObject& stats = ui.panel(garage, "Stats", kTopLeft, {220, -195}, {360, 200}, kPanel);
     Image* bars[3] = {};
     const char* statNames[] = {"Speed", "Handling", "Acceleration"};
+    const char* statTexts[] = {"ui.speed", "ui.handling", "ui.acceleration"};
     for (int k = 0; k < 3; ++k) {
         ui.label(stats, std::string(statNames[k]) + "Label", kTopLeft, {80, -40.0f - 55.0f * float(k)}, {140, 36},
-                 statNames[k], 22);
+                 statTexts[k], 22);
         GameObject& track = ui.panel(stats, std::string(statNames[k]) + "Bar", kTopLeft, {250, -40.0f - 55.0f * float(k)},
                                      {180, 22}, {0.15f, 0.15f, 0.15f, 1});
         GameObject& fill = ui.fill(track, "Fill");
@@ -193,23 +194,23 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         bar.setFillAmount(0.0f);
         bars[k] = &bar;
     }
-    ui.label(garage, "PriceCaption", kTopRight, {-230, -180}, {300, 40}, "PRICE", 24);
+    ui.label(garage, "PriceCaption", kTopRight, {-230, -180}, {300, 40}, "ui.price", 24);
     Text& price = ui.label(garage, "Price", kTopRight, {-230, -220}, {300, 50}, "0", 36, kGold);
-    ui.label(garage, "CashCaption", kTopRight, {-230, -280}, {300, 40}, "CASH", 24);
+    ui.label(garage, "CashCaption", kTopRight, {-230, -280}, {300, 40}, "ui.cash", 24);
     Text& cash = ui.label(garage, "Cash", kTopRight, {-230, -320}, {300, 50}, "0", 36, kGold);
     GameObject& noCash = ui.panel(garage, "NotEnoughCash", kCentre, {0, 150}, {560, 140}, kPanel);
-    ui.label(noCash, "Text", kCentre, {0, 25}, {520, 50}, "Not enough cash! Complete levels to earn more.", 24);
-    UiKit::backButton(ui.button(noCash, "Ok", kBottom, {0, 35}, {140, 50}, "OK", kGrey, op("LessCashMsg")));
+    ui.label(noCash, "Text", kCentre, {0, 25}, {520, 50}, "ui.not_enough_cash_complete_levels_to", 24);
+    UiKit::backButton(ui.button(noCash, "Ok", kBottom, {0, 35}, {140, 50}, "ui.ok", kGrey, op("LessCashMsg")));
     noCash.setActive(false);
     GameObject& notOwned = ui.panel(garage, "NotOwned", kCentre, {0, 150}, {560, 100}, kPanel);
-    ui.label(notOwned, "Text", kCentre, {0, 0}, {520, 50}, "Buy this bus first.", 26);
+    ui.label(notOwned, "Text", kCentre, {0, 0}, {520, 50}, "ui.buy_this_bus_first", 26);
     notOwned.setActive(false);
 
     // ---- level list: twelve levels in a row that scrolls sideways, the eleven after the first under a
     // lock until unlocked
     GameObject& levels = ui.fill(canvas, "LevelSelection");
     levels.setActive(false);
-    ui.label(levels, "Title", kTop, {0, -50}, {600, 70}, "SELECT LEVEL", 48, kGold);
+    ui.label(levels, "Title", kTop, {0, -50}, {600, 70}, "ui.select_level", 48, kGold);
     constexpr float kLevelSpacing = 180.0f;
     GameObject& list = ui.rect(levels, "List", kCentre, {0, 40}, {1100, 190});
     list.addComponent<Mask>();
@@ -228,7 +229,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
             // A lock takes the press away from the level under it and says what opens it.
             lock.addComponent<Button>().onClick = opArg("LockedLevel", n - 1);
             // At the foot of the lock, clear of the level's number in the middle of the button.
-            ui.label(lock, "Label", kBottom, {0, 24}, {150, 40}, "LOCKED", 22, kGold);
+            ui.label(lock, "Label", kBottom, {0, 24}, {150, 40}, "ui.locked", 22, kGold);
             locks.emplace_back(&lock);
         }
     }
@@ -250,8 +251,8 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     Text& lockedText = ui.label(locked, "Text", kCentre, {0, 0}, {600, 60}, "", 28, kGold);
     locked.getComponent<Image>()->raycastTarget = false;
     locked.setActive(false);
-    UiKit::backButton(ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "BACK", kGrey, op("BackLevel")));
-    ui.button(levels, "Garage", kBottomRight, {-110, 60}, {160, 64}, "GARAGE", kGrey, op("BackToSelection"));
+    UiKit::backButton(ui.button(levels, "Back", kBottomLeft, {110, 60}, {160, 64}, "ui.back", kGrey, op("BackLevel")));
+    ui.button(levels, "Garage", kBottomRight, {-110, 60}, {160, 64}, "ui.garage", kGrey, op("BackToSelection"));
 
     // ---- settings: a tab per section, each section's rows from the settings table, one under another
     GameObject& settings = ui.panel(canvas, "Settings", kCentre, {0, 0}, {1060, 660}, kPanel);
@@ -359,14 +360,14 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         }
     }
     page.sections = sections;
-    UiKit::backButton(ui.button(settings, "Back", kBottom, {0, 50}, {200, 64}, "BACK", kGrey, op("BackSettings")));
+    UiKit::backButton(ui.button(settings, "Back", kBottom, {0, 50}, {200, 64}, "ui.back", kGrey, op("BackSettings")));
 
     // ---- quit dialog
     GameObject& quit = ui.panel(canvas, "QuitDialog", kCentre, {0, 0}, {560, 260}, kPanel);
     quit.setActive(false);
-    ui.label(quit, "Question", kTop, {0, -60}, {520, 60}, "Quit the game?", 36);
-    ui.button(quit, "Yes", kBottom, {-120, 60}, {200, 70}, "YES", kGreen, op("Yes"));
-    UiKit::backButton(ui.button(quit, "No", kBottom, {120, 60}, {200, 70}, "NO", kGrey, op("No")));
+    ui.label(quit, "Question", kTop, {0, -60}, {520, 60}, "ui.quit_the_game", 36);
+    ui.button(quit, "Yes", kBottom, {-120, 60}, {200, 70}, "ui.yes", kGreen, op("Yes"));
+    UiKit::backButton(ui.button(quit, "No", kBottom, {120, 60}, {200, 70}, "ui.no", kGrey, op("No")));
 
     // ---- the native ad panel, opened from the main menu
     GameObject& native = ui.panel(canvas, "NativeAdPanel", kCentre, {0, 0}, {720, 480}, {0.95f, 0.95f, 0.95f, 1});
@@ -391,21 +392,21 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
     panel.bodyText = ui.label(native, "Body", kCentre, {0, 90}, {660, 60}, "", 20, ink).gameObject();
     panel.bigImage = raw("BigImage", kCentre, {0, -20}, {640, 200});
     GameObject& action = ui.panel(native, "CallToAction", kBottom, {120, 50}, {260, 64}, kGreen);
-    panel.buttonText = ui.label(action, "Label", kCentre, {0, 0}, {240, 56}, "INSTALL", 26).gameObject();
+    panel.buttonText = ui.label(action, "Label", kCentre, {0, 0}, {240, 56}, "ui.install", 26).gameObject();
     auto& showHide = nativeButton.addComponent<game::hideShowNative>();
     showHide.nativeadObject = native;
     nativeButton.getComponent<Button>()->onClick = {call(nativeButton, game::hideShowNative::kType, "show")};
-    UiKit::backButton(ui.button(native, "Close", kBottom, {-180, 50}, {200, 64}, "CLOSE", kGrey,
+    UiKit::backButton(ui.button(native, "Close", kBottom, {-180, 50}, {200, 64}, "ui.close", kGrey,
                                 {call(nativeButton, game::hideShowNative::kType, "Hide")}));
 
     // ---- the first-run reward, over everything
     GameObject& reward = ui.panel(canvas, "RewardPanel", kCentre, {0, 0}, {0, 0}, kDim);
     stretch(reward);
     GameObject& box = ui.panel(reward, "Box", kCentre, {0, 0}, {620, 340}, kPanel);
-    ui.label(box, "Title", kTop, {0, -60}, {560, 60}, "WELCOME ABOARD!", 42, kGold);
-    ui.label(box, "Text", kCentre, {0, 10}, {560, 60}, "Claim 100 cash to start your bus company.", 26);
-    ui.button(box, "Claim", kBottom, {-120, 60}, {220, 76}, "CLAIM", kGreen, op("claim_car"));
-    UiKit::backButton(ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "LATER", kGrey, op("Notnow")));
+    ui.label(box, "Title", kTop, {0, -60}, {560, 60}, "ui.welcome_aboard", 42, kGold);
+    ui.label(box, "Text", kCentre, {0, 10}, {560, 60}, "ui.claim_100_cash_to_start_your", 26);
+    ui.button(box, "Claim", kBottom, {-120, 60}, {220, 76}, "ui.claim", kGreen, op("claim_car"));
+    UiKit::backButton(ui.button(box, "Later", kBottom, {130, 60}, {200, 64}, "ui.later", kGrey, op("Notnow")));
 
     // ---- shown on every panel when this run's progress cannot be saved
     // (Between the panels' content and the main menu's row of links, and never in the way of a press.)
@@ -416,7 +417,7 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
 
     GameObject& loading = ui.panel(canvas, "Loading", kCentre, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.05f, 1});
     stretch(loading);
-    ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "LOADING...", 44);
+    ui.label(loading, "Label", kCentre, {0, 0}, {600, 80}, "ui.loading", 44);
     loading.setActive(false);
     roots.push_back(&canvas);
 

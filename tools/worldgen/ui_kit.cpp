@@ -1,6 +1,10 @@
 #include "worldgen/ui_kit.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/core/engine.h"
+#include "platform/core/string_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -58,7 +62,14 @@ Text& UiKit::label(GameObject& parent, std::string name, glm::vec2 anchor, glm::
                    std::string text, int fontSize, Color color) {
     GameObject& o = rect(parent, std::move(name), anchor, offset, size);
     auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
+    // Words come from the string table, by key; digits, signs and single letters stand for themselves.
+    const StringTable* strings = kit_.engine().system<StringTable>();
+    if (strings && strings->has(text))
+        t.key = std::move(text);
+    else if (std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }) > 1)
+        unknownTexts().push_back(o.path() + ": \"" + text + "\" is no key of the string table");
+    else
+        t.text = std::move(text);
     t.fontSize = fontSize;
     t.alignment = Text::MiddleCenter;
     t.setColor(color);
@@ -91,6 +102,11 @@ GameObject& UiKit::backButton(GameObject& button) {
 GameObject& UiKit::notFocusable(GameObject& button) {
     button.getComponent<Button>()->focusable = false;
     return button;
+}
+
+std::vector<std::string>& UiKit::unknownTexts() {
+    static std::vector<std::string> texts;
+    return texts;
 }
 
 Text& UiKit::keyed(Text& label, std::string_view key) {

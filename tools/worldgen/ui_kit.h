@@ -28,6 +28,7 @@ public:
     // Stretched over the whole parent.
     GameObject& fill(GameObject& parent, std::string name);
     GameObject& panel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, Color color);
+    // `text`: a key of the string table (the engine's StringTable), or digits, signs and single letters.
     Text& label(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, std::string text,
                 int fontSize, Color color = Color(1.0f));
     // A coloured button with a centred label; a click runs `calls` in order.
@@ -37,6 +38,8 @@ public:
     static Image& image(GameObject& object, Color color);
     // The label takes its text from the string table, under `key`.
     static Text& keyed(Text& label, std::string_view key);
+    // Labels given words that are no key of the string table (the generation fails on them).
+    static std::vector<std::string>& unknownTexts();
     // Marks a button as the one Escape or the gamepad's B presses while it shows.
     static GameObject& backButton(GameObject& button);
     // Leaves a button out of the keyboard's and the pad's focus (held controls, the driving screen's).

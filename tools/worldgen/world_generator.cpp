@@ -7,6 +7,7 @@
 #include "platform/content/asset_catalog.h"
 #include "platform/content/scene_writer.h"
 #include "platform/content/settings.h"
+#include "platform/content/string_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/nav/road_graph.h"
@@ -16,6 +17,7 @@
 #include "worldgen/nav_bake.h"
 #include "worldgen/street_network.h"
 #include "worldgen/templates.h"
+#include "worldgen/ui_kit.h"
 
 namespace kerb::worldgen {
 namespace {
@@ -60,6 +62,11 @@ Generated generateWorld(const std::filesystem::path& contentIn, const std::files
         // Built inside one batch and destroyed before it ends, so no component of the generated scenes
         // ever runs here.
         Engine::Batch batch(engine);
+        // The labels name their texts by key.
+        StringFileLoad strings = loadStringFile(stringFilePath(contentIn));
+        for (const LoadError& e : strings.errors) result.problems.push_back(e.text());
+        if (strings.table) engine.addSystem(std::make_unique<StringTable>(std::move(*strings.table)));
+        UiKit::unknownTexts().clear();
         SceneKit kit(engine, layers);
         const CityPlan plan = CityPlan::standard();
         const StreetNetwork streets(plan);
@@ -69,6 +76,7 @@ Generated generateWorld(const std::filesystem::path& contentIn, const std::files
         std::vector<GameObject*> gameplayRoots = gameplay.build();
         std::vector<GameObject*> menuRoots = buildMenuScene(kit);
 
+        for (const std::string& text : UiKit::unknownTexts()) result.problems.push_back(text);
         result.routes = gameplay.routes();
         for (const LevelRoute& r : result.routes)
             if (!r.fits()) result.problems.push_back("level " + std::to_string(r.level) + ": " + r.problem);
