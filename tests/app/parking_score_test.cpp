@@ -11,6 +11,7 @@
 #include "game/level/pref_keys.h"
 #include "game/stops/bay_alignment.h"
 #include "game/stops/parking_guide.h"
+#include "game/session/strings.h"
 #include "game/stops/stop_score.h"
 #include "game_session.h"
 #include "platform/core/engine.h"
@@ -86,8 +87,8 @@ TEST_F(ParkingScore, ParkedBadlyThenWellTheCueTheCardAndTheStarsTellTheDifferenc
 
     ASSERT_EQ(score().cards().size(), 2u);
     const game::StopScore::Card &first = score().cards()[0], &second = score().cards()[1];
-    EXPECT_EQ(first.stars, 1) << game::StopScore::details(first);
-    EXPECT_EQ(second.stars, 3) << game::StopScore::details(second);
+    EXPECT_EQ(first.stars, 1) << game::StopScore::details(StringTable(), first);
+    EXPECT_EQ(second.stars, 3) << game::StopScore::details(StringTable(), second);
     EXPECT_GT(first.offset, 2.0f);
     EXPECT_LT(second.offset, 0.5f);
     EXPECT_EQ(second.contacts, 0);
@@ -108,7 +109,7 @@ TEST(StopScoreStars, FollowTheAlignmentTheContactsAndTheTime) {
         {{1, 8.0f, 0.3f, 1.0f, 0.0f, 1, 0}, 2},  {{1, 8.0f, 0.3f, 1.0f, 0.0f, 5, 0}, 1},
         {{1, 45.0f, 0.3f, 1.0f, 0.0f, 0, 0}, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(game::StopScore::starsFor(c.card), c.stars) << game::StopScore::details(c.card);
+    for (const Case& c : cases) EXPECT_EQ(game::StopScore::starsFor(c.card), c.stars) << game::StopScore::details(StringTable(), c.card);
     EXPECT_EQ(game::StopScore::levelStars({}), 0);
     EXPECT_EQ(game::StopScore::levelStars({{1, 0, 0, 0, 0, 0, 3}, {2, 0, 0, 0, 0, 0, 2}, {3, 0, 0, 0, 0, 0, 2}}), 2);
 }
@@ -157,7 +158,7 @@ TEST_P(AutopilotParking, EarnsAtLeastTwoStarsAtEveryStop) {
         ASSERT_NE(score, nullptr);
         EXPECT_FALSE(score->cards().empty()) << "level " << level;
         for (const game::StopScore::Card& c : score->cards())
-            EXPECT_GE(c.stars, 2) << "level " << level << " stop " << c.stop << ": " << game::StopScore::details(c);
+            EXPECT_GE(c.stars, 2) << "level " << level << " stop " << c.stop << ": " << game::StopScore::details(StringTable(), c);
         EXPECT_GE(r->stars, 2) << "level " << level;
         EXPECT_EQ(session.game->store().readInt(game::PrefKeys::BestStars(level)), r->stars) << "level " << level;
     }

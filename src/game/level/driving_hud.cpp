@@ -5,6 +5,7 @@
 
 #include "game/level/g_manager.h"
 #include "game/stops/bus_stop.h"
+#include "game/session/strings.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
@@ -18,9 +19,9 @@ void DrivingHud::describe(Describe<DrivingHud>& d) {
 
 std::string DrivingHud::speedText(float kmh) { return std::to_string(int(std::lround(std::abs(kmh)))); }
 
-std::string DrivingHud::stopText(int open, int stops) {
+std::string DrivingHud::stopText(const StringTable& strings, int open, int stops) {
     if (stops <= 0) return "";
-    return "STOP " + std::to_string(std::clamp(open, 0, stops - 1) + 1) + " OF " + std::to_string(stops);
+    return strings.format("hud.stop_of", {{"stop", std::to_string(std::clamp(open, 0, stops - 1) + 1)}, {"stops", std::to_string(stops)}});
 }
 
 void DrivingHud::update() {
@@ -33,7 +34,7 @@ void DrivingHud::update() {
     }
     if (Text* c = stopCount.get())
         if (const BusStop* stops = BusStop::Instance().get())
-            c->text = stopText(stops->current_point, int(stops->points.size()));
+            c->text = stopText(strings(engine()), stops->current_point, int(stops->points.size()));
 }
 
 }  // namespace kerb::game

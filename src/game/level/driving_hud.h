@@ -4,6 +4,7 @@
 #include "platform/core/behaviour.h"
 
 namespace kerb {
+class StringTable;
 class Text;
 }
 
@@ -25,7 +26,7 @@ public:
 
     // What the labels read: the speed in whole km/h, either way; stop `open` (0-based) of `stops`.
     static std::string speedText(float kmh);
-    static std::string stopText(int open, int stops);
+    static std::string stopText(const StringTable& strings, int open, int stops);
 };
 
 }  // namespace kerb::game

@@ -4,6 +4,7 @@
 
 #include "game/level/pref_keys.h"
 #include "game/menu/preferences.h"
+#include "game/session/strings.h"
 #include "game/stops/stop_score.h"
 #include "platform/ui/text.h"
 
@@ -15,18 +16,19 @@ void LevelRecord::describe(Describe<LevelRecord>& d) {
     });
 }
 
-std::string LevelRecord::recordText(int stars, int coins) {
+std::string LevelRecord::recordText(const StringTable& strings, int stars, int coins) {
     stars = std::clamp(stars, 0, PrefKeys::kMostStars);
     coins = std::max(coins, 0);
     if (stars == 0 && coins == 0) return "";
-    return StopScore::starText(stars) + " " + std::to_string(coins) + (coins == 1 ? " coin" : " coins");
+    return strings.format(coins == 1 ? "menu.record.one" : "menu.record",
+                          {{"stars", StopScore::starText(stars)}, {"coins", std::to_string(coins)}});
 }
 
 void LevelRecord::onEnable() {
     Text* label = record.get();
     if (!label || level < 1 || level > kLevels) return;
     PreferenceStore& store = preferences(engine());
-    label->text = recordText(store.readInt(PrefKeys::BestStars(level)), store.readInt(PrefKeys::BestCoins(level)));
+    label->text = recordText(strings(engine()), store.readInt(PrefKeys::BestStars(level)), store.readInt(PrefKeys::BestCoins(level)));
 }
 
 }  // namespace kerb::game

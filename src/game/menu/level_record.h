@@ -4,6 +4,7 @@
 #include "platform/core/behaviour.h"
 
 namespace kerb {
+class StringTable;
 class Text;
 }
 
@@ -23,7 +24,7 @@ public:
     void onEnable() override;
 
     // "★★☆ 4 coins": filled and empty stars, then the coins; empty when both are 0.
-    static std::string recordText(int stars, int coins);
+    static std::string recordText(const StringTable& strings, int stars, int coins);
 };
 
 }  // namespace kerb::game

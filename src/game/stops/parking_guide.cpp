@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/level/g_manager.h"
+#include "game/session/strings.h"
 #include "game/stops/bay_alignment.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
@@ -22,7 +23,7 @@ namespace {
 
 std::string metres(float v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f m", double(std::abs(v)));
+    std::snprintf(text, sizeof text, "%.1f", double(std::abs(v)));
     return text;
 }
 
@@ -50,16 +51,16 @@ void ParkingGuide::describe(Describe<ParkingGuide>& d) {
 std::string ParkingGuide::cueText(const BayAlignment& a) const {
     std::string text;
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : "   ") + part; };
-    if (a.along < -alongTolerance) add("\u25b2 FORWARD " + metres(a.along));
-    if (a.along > alongTolerance) add("\u25bc BACK " + metres(a.along));
-    if (a.across > acrossTolerance) add("\u25c0 LEFT " + metres(a.across));
-    if (a.across < -acrossTolerance) add("RIGHT " + metres(a.across) + " \u25b6");
-    if (std::abs(a.angle) > angleTolerance) {
-        char turn[48];
-        std::snprintf(turn, sizeof turn, "STRAIGHTEN %d\u00b0 %s", int(std::lround(std::abs(a.angle))), a.angle > 0 ? "LEFT" : "RIGHT");
-        add(turn);
-    }
-    return text.empty() ? "\u25cf HOLD STILL" : text;
+    const StringTable& words = strings(engine());
+    auto move = [&](const char* key, float v) { add(words.format(key, {{"metres", metres(v)}})); };
+    if (a.along < -alongTolerance) move("hud.cue.forward", a.along);
+    if (a.along > alongTolerance) move("hud.cue.back", a.along);
+    if (a.across > acrossTolerance) move("hud.cue.left", a.across);
+    if (a.across < -acrossTolerance) move("hud.cue.right", a.across);
+    if (std::abs(a.angle) > angleTolerance)
+        add(words.format(a.angle > 0 ? "hud.cue.straighten_left" : "hud.cue.straighten_right",
+                         {{"degrees", std::to_string(int(std::lround(std::abs(a.angle))))}}));
+    return text.empty() ? words.text("hud.cue.hold") : text;
 }
 
 bool ParkingGuide::onSpot(const BayAlignment& a) const {

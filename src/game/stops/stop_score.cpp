@@ -70,10 +70,13 @@ std::string StopScore::starText(int stars) {
     return text;
 }
 
-std::string StopScore::details(const Card& c) {
-    return oneDecimal(c.seconds) + " s to park\n" + oneDecimal(c.offset) + " m and " + oneDecimal(c.angle) +
-           "\u00b0 off the mark\n" + oneDecimal(c.speedKmh) + " km/h when served\n" + std::to_string(c.contacts) +
-           (c.contacts == 1 ? " contact" : " contacts") + " on the way in";
+std::string StopScore::details(const StringTable& strings, const Card& c) {
+    return strings.format(c.contacts == 1 ? "level.card.details.one" : "level.card.details",
+                          {{"seconds", oneDecimal(c.seconds)},
+                           {"metres", oneDecimal(c.offset)},
+                           {"degrees", oneDecimal(c.angle)},
+                           {"speed", oneDecimal(c.speedKmh)},
+                           {"contacts", std::to_string(c.contacts)}});
 }
 
 std::optional<glm::vec2> StopScore::cardPlace(glm::vec2 layout, glm::vec2 panel, glm::vec2 card, float gap) {
@@ -181,9 +184,9 @@ void StopScore::served() {
     cards_.push_back(c);
     measured_ = false;
     bay_ = {};
-    if (Text* t = cardTitle.get()) t->text = "STOP " + std::to_string(c.stop);
+    if (Text* t = cardTitle.get()) t->text = strings(engine()).format("level.card.title", {{"stop", std::to_string(c.stop)}});
     if (Text* t = cardStars.get()) t->text = c.shown ? strings(engine()).text("level.card.shown") : starText(c.stars);
-    if (Text* t = cardDetails.get()) t->text = details(c);
+    if (Text* t = cardDetails.get()) t->text = details(strings(engine()), c);
     if (GameObject* panel = cardPanel.get()) panel->setActive(true);
     cardLeft_ = cardSeconds;
 }
@@ -195,8 +198,10 @@ void StopScore::levelDone() {
     for (const Card& c : cards_) sum += c.stars;
     if (Text* t = levelStarsLabel.get()) t->text = starText(stars);
     if (Text* t = levelSummary.get())
-        t->text = std::to_string(sum) + " of " + std::to_string(size_t(PrefKeys::kMostStars) * cards_.size()) + " stars over " +
-                  std::to_string(cards_.size()) + (cards_.size() == 1 ? " stop" : " stops");
+        t->text = strings(engine()).format(cards_.size() == 1 ? "level.summary.one" : "level.summary",
+                                           {{"stars", std::to_string(sum)},
+                                            {"most", std::to_string(size_t(PrefKeys::kMostStars) * cards_.size())},
+                                            {"stops", std::to_string(cards_.size())}});
     PreferenceStore& store = preferences(engine());
     int n = store.readInt(PrefKeys::LevelLoad);
     if (stars > 0 && n >= 1 && n <= kLevels && stars > store.readInt(PrefKeys::BestStars(n)))

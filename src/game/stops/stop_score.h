@@ -13,6 +13,10 @@ namespace kerb {
 class Text;
 }
 
+namespace kerb {
+class StringTable;
+}
+
 namespace kerb::game {
 
 // A score card for every stop served. From the moment the bus arrives (its middle within
@@ -45,7 +49,7 @@ public:
     // The level's stars: the mean of its stops', rounded; 0 without a scored stop.
     static int levelStars(const std::vector<Card>& cards);
     static std::string starText(int stars);  // "★★☆"
-    static std::string details(const Card& card);
+    static std::string details(const StringTable& strings, const Card& card);
     static constexpr float kSlowSeconds = 30.0f;
     // Where the card's middle goes while a centred panel of `panel` layout units is up on a screen of
     // `layout` units (origin bottom left): in the middle of the free strip left of the panel when it is
