@@ -41,7 +41,7 @@ bool BestRuns::offer(PreferenceStore& store, const Replay& run) {
     return true;
 }
 
-std::optional<Replay> BestRuns::best(const PreferenceStore& store, int level, uint64_t simulation) {
+std::optional<Replay> BestRuns::best(const PreferenceStore& store, int level, std::optional<uint64_t> simulation) {
     std::optional<std::string> bytes = store.readRecord(key(level), Replay::kMaxFileBytes);
     if (!bytes) return std::nullopt;
     std::string ignored;

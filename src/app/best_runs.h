@@ -19,8 +19,9 @@ public:
 
     // Keeps `run` when it is completed and better than the level's kept one. True when it was kept.
     static bool offer(PreferenceStore& store, const Replay& run);
-    // The level's kept run, when this build can play it.
-    static std::optional<Replay> best(const PreferenceStore& store, int level, uint64_t simulation);
+    // The level's kept run, when this build can play it (recorded by `simulation`), or with no
+    // `simulation` whenever it can be read (a ghost recorded before the game was updated still shows).
+    static std::optional<Replay> best(const PreferenceStore& store, int level, std::optional<uint64_t> simulation);
     // Whether `a` beats `b`: completed, then more stars, then more time left.
     static bool better(const Replay& a, const Replay& b);
 };

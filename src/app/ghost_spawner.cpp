@@ -18,8 +18,7 @@ void GhostSpawner::endFrame() {
     served_ = level;
     PreferenceStore& store = game_.store();
     if (store.hasKey(game::PrefKeys::Ghosts) && store.readInt(game::PrefKeys::Ghosts) == 0) return;
-    if (!simulation_) simulation_ = Replay::simulationHash(game_.config().contentDir);
-    std::optional<Replay> best = BestRuns::best(store, store.readInt(game::PrefKeys::LevelLoad), *simulation_);
+    std::optional<Replay> best = BestRuns::best(store, store.readInt(game::PrefKeys::LevelLoad), std::nullopt);
     if (!best || best->track.empty()) return;
     game::GhostBus::make(game_.engine(), *bus, std::move(best->track), game_.recorder().levelSeconds());
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
@@ -22,7 +21,6 @@ public:
 private:
     Game& game_;
     Handle<game::G_manager> served_;  // the level whose ghost was looked for
-    std::optional<uint64_t> simulation_;
 };
 
 }  // namespace kerb::app

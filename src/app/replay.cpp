@@ -222,7 +222,7 @@ std::string Replay::encode() const {
     return std::move(w.out());
 }
 
-std::optional<Replay> Replay::decode(std::string_view bytes, uint64_t expectedSimulation, std::string& error) {
+std::optional<Replay> Replay::decode(std::string_view bytes, std::optional<uint64_t> expectedSimulation, std::string& error) {
     auto refuse = [&error](std::string why) {
         error = std::move(why);
         return std::nullopt;
@@ -240,7 +240,7 @@ std::optional<Replay> Replay::decode(std::string_view bytes, uint64_t expectedSi
         return refuse("it is damaged (its checksum does not match)");
     Replay p;
     p.simulation = r.get<uint64_t>("its header");
-    if (r.ok() && p.simulation != expectedSimulation)
+    if (r.ok() && expectedSimulation && p.simulation != *expectedSimulation)
         return refuse("it was recorded by a build whose simulation differs from this one (its physics, its rules or "
                       "its content), so it would not play the same run");
     p.level = r.get<uint8_t>("its header");

@@ -69,8 +69,9 @@ public:
 
     std::string encode() const;
     // Nothing, with why in `error` (for the player), when the bytes are no replay this build can play; a
-    // replay recorded by another simulation (`simulation` differs) is refused.
-    static std::optional<Replay> decode(std::string_view bytes, uint64_t simulation, std::string& error);
+    // replay recorded by another simulation (`simulation` differs) is refused, unless `simulation` is
+    // empty (the run is only looked at, as a ghost, not played).
+    static std::optional<Replay> decode(std::string_view bytes, std::optional<uint64_t> simulation, std::string& error);
     static std::optional<Replay> load(const std::filesystem::path& file, uint64_t simulation, std::string& error);
     // Empty, or why the file could not be written.
     std::string save(const std::filesystem::path& file) const;

@@ -73,6 +73,16 @@ TEST(GhostBusTest, TheBestRunDrivesBesideTheNextStartWithoutTouchingIt) {
         EXPECT_EQ(engine.errorCount(), 0);
     }
 
+    // Recorded by an older build of the game: still shown, as a ghost is only looked at.
+    best->simulation ^= 1;
+    {
+        test::GameSession older;
+        older.game->store().writeRecord(BestRuns::key(1), best->encode());
+        bool seen = false;
+        resultLine(*older.game, [&] { seen = seen || older.game->engine().find("Ghost"); });
+        EXPECT_TRUE(seen);
+    }
+
     test::GameSession off;
     BestRuns::offer(off.game->store(), *best);
     off.game->store().writeInt(game::PrefKeys::Ghosts, 0);
