@@ -191,6 +191,21 @@ ScriptedSession::Failure ScriptedSession::step(const ScriptCommand& c, std::ostr
             PlayerInput::answerEscape(engine, *input);
             return std::nullopt;
         }
+        case Kind::Pad: {
+            if (!input || !sdlInput) return "the game has no input system";
+            // As the window takes a gamepad's button, like a key above.
+            AdOverlay* overlay = ads();
+            for (Uint32 type : {Uint32(SDL_CONTROLLERBUTTONDOWN), Uint32(SDL_CONTROLLERBUTTONUP)}) {
+                SDL_Event e{};
+                e.type = type;
+                e.cbutton.button = Uint8(padButtonNamed(c.name).value_or(PadButton::Count));
+                e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                PlayerInput::route(e, *sdlInput, overlay);
+            }
+            oneFrame();
+            PlayerInput::answerEscape(engine, *input);
+            return std::nullopt;
+        }
         case Kind::CloseAd: {
             AdOverlay* overlay = ads();
             if (!overlay || !overlay->blocksInput()) return std::string("no full-screen advertisement is on screen");

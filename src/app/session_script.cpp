@@ -12,6 +12,7 @@
 
 #include "game/level/level_table.h"
 #include "platform/input/key.h"
+#include "platform/input/pad_button.h"
 
 namespace kerb::app {
 namespace {
@@ -68,6 +69,13 @@ std::optional<int> integer(const std::string& word) {
     return v;
 }
 
+// "A, B, X, Y, Back ..." for the message on an unknown gamepad button.
+std::string padButtonNames() {
+    std::string names;
+    for (int b = 0; b < int(PadButton::Count); ++b) names += (names.empty() ? "" : ", ") + std::string(padButtonName(PadButton(b)));
+    return names;
+}
+
 // "Escape, Space, A, B ..." for the message on an unknown key.
 std::string keyNames() {
     std::string names;
@@ -96,6 +104,11 @@ public:
             if (!count(2, 2, "key NAME")) return false;
             if (!keyNamed(w_[1])) return fail("unknown key '" + w_[1] + "' (" + keyNames() + ")");
             return set(ScriptCommand::Kind::Key, w_[1]);
+        }
+        if (verb == "pad") {
+            if (!count(2, 2, "pad BUTTON")) return false;
+            if (!padButtonNamed(w_[1])) return fail("unknown gamepad button '" + w_[1] + "' (" + padButtonNames() + ")");
+            return set(ScriptCommand::Kind::Pad, w_[1]);
         }
         if (verb == "axis") {
             if (!count(3, 5, "axis Vertical|Horizontal VALUE [for SECONDS]")) return false;

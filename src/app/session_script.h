@@ -57,7 +57,7 @@ struct ScriptCondition {
 };
 
 struct ScriptCommand {
-    enum class Kind { Click, Drag, Key, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory, SaveReplay };
+    enum class Kind { Click, Drag, Key, Pad, CloseAd, Axis, Button, Wait, WaitUntil, Expect, Autopilot, Level, Print, PrintMemory, SaveReplay };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string name;          // click target, key, axis or button name, printed text

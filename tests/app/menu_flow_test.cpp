@@ -54,6 +54,7 @@ TEST(MenuFlow, BoundKeysAndTheSteeringCurveAreKeptAcrossARestart) {
     EXPECT_EQ(input.keyBinding(Action::Throttle, 0), Key::I);
     EXPECT_EQ(input.keyBinding(Action::Throttle, 1), Key::Up) << "the other key stays";
     EXPECT_EQ(input.keyBinding(Action::Pause, 1), Key::P);
+    EXPECT_EQ(input.padBinding(Action::HandBrake), PadButton::X);
     EXPECT_EQ(input.steering().curve, 1.0f);
     input.keyDown(Key::I);
     input.keyDown(Key::D);
