@@ -3,6 +3,7 @@
 #include "game/menu/control_settings.h"
 #include "game/menu/preferences.h"
 #include "platform/core/engine.h"
+#include "platform/core/string_table.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -50,7 +51,9 @@ void BindingRow::update() {
         Text* t = slotTexts[size_t(slot)].get();
         if (!t) continue;
         if (slot == waiting_) {
-            t->text = slot == kPadSlot ? kWaitingForButton : kWaitingForKey;
+            const char* waiting = slot == kPadSlot ? kWaitingForButton : kWaitingForKey;
+            const StringTable* strings = engine().system<StringTable>();
+            t->text = strings ? strings->text(waiting) : waiting;
             continue;
         }
         std::string_view name = slot == kPadSlot ? padButtonName(input->padBinding(bound)) : keyName(input->keyBinding(bound, slot));

@@ -24,8 +24,9 @@ public:
 
     static constexpr int kPadSlot = 2;
     static constexpr const char* kNone = "-";
-    static constexpr const char* kWaitingForKey = "PRESS A KEY";
-    static constexpr const char* kWaitingForButton = "PRESS A BUTTON";
+    // String table keys of what a slot says while it waits.
+    static constexpr const char* kWaitingForKey = "settings.key.waiting_key";
+    static constexpr const char* kWaitingForButton = "settings.key.waiting_button";
 
     // Waits for a key for `slot` 0 or 1, a gamepad button for slot 2.
     void listen(int slot);
