@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/string_table.h"
 #include "platform/render/ad_overlay_layout.h"
 #include "platform/render/quad_batch.h"
 #include "platform/ui/text.h"
@@ -28,7 +29,7 @@ const char* formatName(FullScreenFormat f) {
 
 }  // namespace
 
-void AdOverlayRenderer::draw(const AdOverlay& overlay, glm::vec2 screen, double now) {
+void AdOverlayRenderer::draw(const AdOverlay& overlay, glm::vec2 screen, double now, const StringTable& strings) {
     AdOverlayLayout layout(screen);
     float s = layout.pointScale();
     for (const BannerSlot& slot : overlay.banners()) {
@@ -39,9 +40,9 @@ void AdOverlayRenderer::draw(const AdOverlay& overlay, glm::vec2 screen, double 
         float text = std::min(16.0f * s, h * 0.42f);
         ScreenRect badge{{r.min.x + 8.0f * s, r.min.y + h * 0.22f}, {r.min.x + 8.0f * s + text * 4.6f, r.max.y - h * 0.22f}};
         batch_.rect(badge, kBadge, {4.0f * s});
-        batch_.text(font_, slot.testAd ? "Test ad" : "Ad", badge, text * 0.85f, Text::MiddleCenter, kInk);
+        batch_.text(font_, strings.text(slot.testAd ? "ads.test_ad" : "ads.badge"), badge, text * 0.85f, Text::MiddleCenter, kInk);
         ScreenRect label{{badge.max.x + 10.0f * s, r.min.y}, {r.max.x - 8.0f * s, r.max.y}};
-        batch_.text(font_, std::string(adNetworkName(slot.network)) + " banner", label, text, Text::MiddleLeft, kInk);
+        batch_.text(font_, strings.format("ads.banner", {{"network", std::string(adNetworkName(slot.network))}}), label, text, Text::MiddleLeft, kInk);
     }
 
     const std::optional<FullScreenAd>& ad = overlay.fullScreen();
@@ -50,7 +51,7 @@ void AdOverlayRenderer::draw(const AdOverlay& overlay, glm::vec2 screen, double 
     batch_.rect(all, kShade);
     glm::vec2 c = all.centre();
     float unit = 40.0f * s;
-    batch_.text(font_, ad->testAd ? "Test ad" : "Advertisement", {{0, c.y}, {screen.x, c.y + 2.0f * unit}}, 1.6f * unit,
+    batch_.text(font_, strings.text(ad->testAd ? "ads.test_ad" : "ads.advertisement"), {{0, c.y}, {screen.x, c.y + 2.0f * unit}}, 1.6f * unit,
                 Text::MiddleCenter, kLight);
     batch_.text(font_, std::string(adNetworkName(ad->network)) + " " + formatName(ad->format),
                 {{0, c.y - 1.2f * unit}, {screen.x, c.y}}, 0.6f * unit, Text::MiddleCenter, {0.7f, 0.73f, 0.8f, 1.0f});
@@ -71,7 +72,7 @@ void AdOverlayRenderer::draw(const AdOverlay& overlay, glm::vec2 screen, double 
     } else {
         ScreenRect r = layout.control(control);
         batch_.rect(r, {1.0f, 1.0f, 1.0f, 0.9f}, {r.size().y * 0.5f});
-        batch_.text(font_, control == AdControl::Close ? "\xC3\x97" : "Skip \xE2\x80\xBA", r,
+        batch_.text(font_, control == AdControl::Close ? std::string("\xC3\x97") : strings.text("ads.skip"), r,
                     r.size().y * (control == AdControl::Close ? 0.7f : 0.42f), Text::MiddleCenter, kInk);
     }
 }

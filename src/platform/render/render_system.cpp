@@ -8,6 +8,7 @@
 #include "platform/ads/ad_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/string_table.h"
 #include "platform/render/camera.h"
 #include "platform/render/display_settings.h"
 #include "platform/render/ui_pointer_input.h"
@@ -128,7 +129,11 @@ void RenderSystem::drawFrame() {
         auto it = targets_.find(name);
         return it != targets_.end() && it->second.drawn ? it->second.target->texture() : 0;
     });
-    if (ads_) adRenderer_.draw(*ads_, screen, engine_.clock().unscaledTime());
+    if (ads_) {
+        static const StringTable noTexts;
+        const StringTable* strings = engine_.system<StringTable>();
+        adRenderer_.draw(*ads_, screen, engine_.clock().unscaledTime(), strings ? *strings : noTexts);
+    }
     stats_.draw(batch_, font_.get(), screen);
     draws += batch_.end();
     report_ = {draws, scene_.instanceCount(), scene_.objectCount()};
