@@ -172,26 +172,28 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     auto it = tagged_.find(std::string(tag));
     if (it == tagged_.end()) return out;
+    // Each object's place is worked out once, not again at every comparison of the sort.
+    std::vector<std::pair<std::vector<size_t>, GameObject*>> placed;
     for (GameObject* o : it->second)
-        if (o->activeInHierarchy_ && !o->destroyPending_) out.push_back(o);
-    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return comesFirst(*a, *b); });
+        if (o->activeInHierarchy_ && !o->destroyPending_) placed.emplace_back(hierarchyPlace(*o), o);
+    std::sort(placed.begin(), placed.end());
+    out.reserve(placed.size());
+    for (const auto& p : placed) out.push_back(p.second);
     return out;
 }
 
-bool Engine::comesFirst(const GameObject& a, const GameObject& b) {
-    // Hierarchy order: compare the chains of sibling positions from the roots down.
-    auto chain = [](const GameObject& o) {
-        std::vector<size_t> positions;
-        for (const GameObject* at = &o; at; at = at->parent_) {
-            const auto& siblings = at->parent_ ? at->parent_->children_ : at->engine_->roots_;
-            auto pos = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == at; });
-            positions.push_back(size_t(pos - siblings.begin()));
-        }
-        std::reverse(positions.begin(), positions.end());
-        return positions;
-    };
-    return chain(a) < chain(b);
+std::vector<size_t> Engine::hierarchyPlace(const GameObject& o) {
+    std::vector<size_t> positions;
+    for (const GameObject* at = &o; at; at = at->parent_) {
+        const auto& siblings = at->parent_ ? at->parent_->children_ : at->engine_->roots_;
+        auto pos = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == at; });
+        positions.push_back(size_t(pos - siblings.begin()));
+    }
+    std::reverse(positions.begin(), positions.end());
+    return positions;
 }
+
+bool Engine::comesFirst(const GameObject& a, const GameObject& b) { return hierarchyPlace(a) < hierarchyPlace(b); }
 
 void Engine::retag(GameObject& object, std::string tag) {
     if (object.tag_ == tag) return;

@@ -158,6 +158,8 @@ private:
     void switchScene(int buildIndex);
     void retag(GameObject& object, std::string tag);
     void untag(GameObject& object);
+    // Hierarchy order: the chain of sibling positions from the root down, compared as a sequence.
+    static std::vector<size_t> hierarchyPlace(const GameObject& o);
     static bool comesFirst(const GameObject& a, const GameObject& b);
     GameObject& copyTree(const GameObject& source, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& remap,
                          std::vector<Component*>& copies);
