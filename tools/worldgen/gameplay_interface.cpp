@@ -96,6 +96,7 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     GameObject& gear = ui.panel(controls, "GearButton", kBottomRight, {-215, 215}, {110, 60}, kControl);
     auto& gearButton = gear.addComponent<GearButton>();
     gear.addComponent<Button>().onClick = {call(gear, GearButton::kType, "ToggleGear")};
+    UiKit::notFocusable(gear);
     gearButton.driveIndicator = ui.label(gear, "Drive", kCentre, {-25, 0}, {40, 50}, "D", 30).gameObject();
     gearButton.reverseIndicator = ui.label(gear, "Reverse", kCentre, {25, 0}, {40, 50}, "R", 30).gameObject();
     out.gearButton = &gear;
