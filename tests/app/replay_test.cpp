@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "app/autopilot.h"
@@ -183,6 +184,18 @@ TEST(ReplayTest, MalformedAndForeignFilesAreRefusedWithTheirReason) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Replay::decode(c.bytes, r.simulation, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // Every cut and many changed bytes, resealed so the checksum lets them in: each is refused or read,
+    // never read past its end (the sanitizer build runs this too).
+    for (size_t cut = 8; cut < good.size(); ++cut) Replay::decode(resealed(good.substr(0, cut)), r.simulation, error);
+    std::mt19937 random(7);
+    for (int n = 0; n < 2000; ++n) {
+        std::string bytes = good;
+        for (int k = 0; k < 3; ++k) bytes[8 + random() % (bytes.size() - 16)] = char(random());
+        if (std::optional<Replay> read = Replay::decode(resealed(bytes), r.simulation, error)) {
+            EXPECT_LE(read->frames.size(), Replay::kMaxFrames);
+            EXPECT_LE(read->prefs.size(), Replay::kMaxPrefs);
+        }
     }
     // Through the program, with the data folder it is given left untouched.
     fs::path file = folder.path() / "shared.kreplay";
