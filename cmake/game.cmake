@@ -30,6 +30,25 @@ target_compile_definitions(kerb_app PRIVATE KERB_DATA_FROM_BIN="${kerb_data_from
 find_package(CLI11 CONFIG QUIET)
 add_executable(kerbside ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(kerbside PRIVATE kerb_app)
-# The crash note's backtrace names the game's functions (they are in the dynamic symbol table).
-set_target_properties(kerbside PROPERTIES ENABLE_EXPORTS ON)
+if(EMSCRIPTEN)
+  # The browser build: kerbside.html + .js + .wasm, and kerbside.data holding the content pack (written
+  # by the host's pack_content, KERB_PACK_CONTENT), mounted by the program as its content.
+  set(kerb_pack ${CMAKE_BINARY_DIR}/kerbside.pack)
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  add_custom_command(OUTPUT ${kerb_pack} COMMAND ${KERB_PACK_CONTENT} ${CMAKE_SOURCE_DIR}/content ${kerb_pack}
+                     DEPENDS ${content_files} COMMENT "Packing the content")
+  add_custom_target(content_pack DEPENDS ${kerb_pack})
+  add_dependencies(kerbside content_pack)
+  set_target_properties(kerbside PROPERTIES SUFFIX ".html")
+  set_property(TARGET kerbside APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/shell.html
+                                                            ${CMAKE_SOURCE_DIR}/src/app/web/pre.js ${kerb_pack})
+  target_link_options(kerbside PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+                      -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js
+                      -sEXPORTED_RUNTIME_METHODS=FS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]"
+                      --shell-file ${CMAKE_SOURCE_DIR}/src/app/web/shell.html
+                      --pre-js ${CMAKE_SOURCE_DIR}/src/app/web/pre.js --preload-file ${kerb_pack}@/kerbside.pack)
+else()
+  # The crash note's backtrace names the game's functions (they are in the dynamic symbol table).
+  set_target_properties(kerbside PROPERTIES ENABLE_EXPORTS ON)
+endif()
 kerb_tests(test_app tests/app DEPS kerb_app)

@@ -6,7 +6,7 @@
 
 #include "app/headless_level_run.h"
 #include "game/level/level_table.h"
-#include "game/level/level_table.h"
+#include "platform/core/decimal.h"
 #include "platform/core/headless_runner.h"
 
 namespace kerb::app {
@@ -16,10 +16,9 @@ namespace {
 // 0 runs until the level ends; anything else must be at least one frame and no longer than the safety limit.
 const CLI::Validator maxSeconds(
     [](const std::string& text) -> std::string {
-        double v = 0.0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0.0)
-            return "not a number of seconds: " + text;
+        std::optional<double> parsed = Decimal::parse(text);
+        double v = parsed.value_or(-1.0);
+        if (!std::isfinite(v) || v < 0.0) return "not a number of seconds: " + text;
         if (v == 0.0) return "";
         if (v < HeadlessRunner::kDefaultStep) return text + " s is shorter than one frame (1/60 s); 0 runs until the level ends";
         if (v > HeadlessLevelRun::kSafetyLimit)

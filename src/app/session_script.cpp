@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "game/level/level_table.h"
+#include "platform/core/decimal.h"
 #include "platform/input/key.h"
 #include "platform/input/pad_button.h"
 
@@ -56,9 +57,8 @@ std::optional<Words> split(std::string_view line, std::string& problem) {
 }
 
 std::optional<double> number(const std::string& word) {
-    double v = 0.0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    std::optional<double> v = Decimal::parse(word);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

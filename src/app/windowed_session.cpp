@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/autopilot.h"
 #include "app/frame_figures.h"
@@ -36,6 +42,16 @@ constexpr int kSmallestWindow = 160;
 // Frame steps are whole ticks of this many per second (the rest carried to the next frame): at 60 or 30
 // frames a second every step is the same, so a recorded run's frames repeat and its file stays small.
 constexpr double kStepTicksPerSecond = 240.0;
+
+// The desktop loop naps where it would only spin (in the background, between frames too short to
+// step); the browser calls for frames at its own pace, and stops calling for those of a hidden page.
+void napInTheBackground(Uint32 milliseconds = 50) {
+#ifdef __EMSCRIPTEN__
+    (void)milliseconds;
+#else
+    SDL_Delay(milliseconds);
+#endif
+}
 }  // namespace
 
 void WindowedSession::answerFocus(Game& game, bool focused) {
@@ -99,20 +115,40 @@ int WindowedSession::run(Game& game, const Options& options) {
     renderOptions.contentDir = game.config().contentDir.string();
     renderOptions.screenshotDir = DataFolder::pictures().string();
     RenderSystem& renderer = engine.addSystem(std::make_unique<RenderSystem>(engine, window, renderOptions));
-    UiPointerInput pointer(ui, overlay);
     renderer.setAdOverlay(overlay);
-    renderer.setPointerInput(&pointer);
 
-    window.addEventHandler([&](const SDL_Event& event) {
-        glm::ivec2 size = window.size(), drawable = window.drawableSize();
-        input.setWindowSize(glm::vec2(drawable));
-        pointer.handle(event, glm::vec2(size), glm::vec2(drawable));
-        PlayerInput::route(event, sdlInput, overlay);
+    // What the frames keep between them. In the browser it outlives this call: the page goes on calling
+    // for frames after it.
+    struct Loop {
+        Loop(UiSystem& ui, AdOverlay* overlay, int frames) : pointer(ui, overlay), framesLeft(frames) {}
+        UiPointerInput pointer;
+        std::unique_ptr<Autopilot> autopilot;
+        RenderQuality shown;
+        Uint64 last = 0, frameStart = 0;
+        int framesLeft, framesRun = 0;
+        FrameFigures figures;
+        double owed = 0.0;  // seconds of real time not yet given to a frame
+    };
+    auto loop = std::make_unique<Loop>(ui, overlay, options.frames);
+    Loop* l = loop.get();
+    renderer.setPointerInput(&l->pointer);
+    // The handlers and the frame hold pointers to what the game owns, never to this call's locals.
+    Window* w = &window;
+    Game* g = &game;
+    InputSystem* in = &input;
+    SdlInput* sdl = &sdlInput;
+    RenderSystem* r = &renderer;
+    RenderQuality* q = &quality;
+    window.addEventHandler([w, l, in, sdl, overlay](const SDL_Event& event) {
+        glm::ivec2 size = w->size(), drawable = w->drawableSize();
+        in->setWindowSize(glm::vec2(drawable));
+        l->pointer.handle(event, glm::vec2(size), glm::vec2(drawable));
+        PlayerInput::route(event, *sdl, overlay);
     });
-    window.addFocusHandler([&](bool focused) { answerFocus(game, focused); });
-    RenderQuality shown = quality;
-    shown.vsync = windowOptions.vsync;
-    if (!screenshot) window.addEventHandler([&](const SDL_Event& event) { rememberWindow(game, window, event); });
+    window.addFocusHandler([g](bool focused) { answerFocus(*g, focused); });
+    l->shown = quality;
+    l->shown.vsync = windowOptions.vsync;
+    if (!screenshot) window.addEventHandler([g, w](const SDL_Event& event) { rememberWindow(*g, *w, event); });
 
     if (options.level > 0) {
         // As the menu does when a level is chosen.
@@ -122,60 +158,68 @@ int WindowedSession::run(Game& game, const Options& options) {
     } else {
         engine.loadScene(0);
     }
-    std::unique_ptr<Autopilot> autopilot;
-    if (options.autopilot && options.level > 0) autopilot = std::make_unique<Autopilot>(engine);
-    Uint64 last = SDL_GetPerformanceCounter();
+    if (options.autopilot && options.level > 0) l->autopilot = std::make_unique<Autopilot>(engine);
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    int framesLeft = options.frames, framesRun = 0;
-    FrameFigures figures;
-    Uint64 frameStart = last;
-    double owed = 0.0;  // seconds of real time not yet given to a frame
-    while (window.pollEvents() && !engine.quitRequested()) {
+    l->last = l->frameStart = SDL_GetPerformanceCounter();
+    // One frame; the exit status once the session is over.
+    auto frame = [=, options = options]() -> std::optional<int> {
+        Engine& running = g->engine();
+        if (!w->pollEvents() || running.quitRequested()) return 0;
         Uint64 now = SDL_GetPerformanceCounter();
-        float step = std::min(kLongestFrame, float(double(now - last) / ticksPerSecond));
-        last = now;
-        if (!window.focused() && options.screenshotFile.empty()) {
-            SDL_Delay(50);
-            continue;
+        float step = std::min(kLongestFrame, float(double(now - l->last) / ticksPerSecond));
+        l->last = now;
+        if (!w->focused() && !screenshot) {
+            napInTheBackground();
+            return std::nullopt;
         }
         if (screenshot) step = 1.0f / 60.0f;  // the same picture on every machine
-        owed += step;
-        double ticks = std::floor(owed * kStepTicksPerSecond + 1e-9);
+        l->owed += step;
+        double ticks = std::floor(l->owed * kStepTicksPerSecond + 1e-9);
         if (ticks < 1.0) {
-            SDL_Delay(1);
-            continue;
+            napInTheBackground(1);
+            return std::nullopt;
         }
-        owed = std::max(0.0, owed - ticks / kStepTicksPerSecond);
+        l->owed = std::max(0.0, l->owed - ticks / kStepTicksPerSecond);
         step = float(ticks) / float(kStepTicksPerSecond);
-        engine.frame(step);
-        if (std::optional<std::string> failure = game.takeSceneFailure()) {
+        running.frame(step);
+        if (std::optional<std::string> failure = g->takeSceneFailure()) {
             std::fprintf(stderr, "kerbside: a scene cannot be loaded, so there is nothing to show: %s\n", failure->c_str());
             return 2;
         }
-        if (autopilot) autopilot->drive();
-        PlayerInput::answerEscape(engine, input);
-        if (!screenshot) followQuality(game, window, quality, shown);
+        if (l->autopilot) l->autopilot->drive();
+        PlayerInput::answerEscape(running, *in);
+        if (!screenshot) followQuality(*g, *w, *q, l->shown);
         Uint64 frameEnd = SDL_GetPerformanceCounter();
-        if (!screenshot && quality.frameCap > 0) {
-            const double least = 1.0 / double(quality.frameCap), took = double(frameEnd - frameStart) / ticksPerSecond;
-            if (took < least) SDL_Delay(Uint32((least - took) * 1000.0));
+        if (!screenshot && q->frameCap > 0) {
+            const double least = 1.0 / double(q->frameCap), took = double(frameEnd - l->frameStart) / ticksPerSecond;
+            if (took < least) napInTheBackground(Uint32((least - took) * 1000.0));
             frameEnd = SDL_GetPerformanceCounter();
         }
-        if (!options.screenshotFile.empty() && ++framesRun > kWarmUpFrames)
-            figures.record(double(frameEnd - frameStart) / ticksPerSecond, renderer.lastFrame().drawCalls);
-        frameStart = frameEnd;
-        if (!options.screenshotFile.empty() && --framesLeft <= 0) {
-            std::fprintf(stderr, "kerbside: %s\n", figures.summary().c_str());
+        if (screenshot && ++l->framesRun > kWarmUpFrames)
+            l->figures.record(double(frameEnd - l->frameStart) / ticksPerSecond, r->lastFrame().drawCalls);
+        l->frameStart = frameEnd;
+        if (screenshot && --l->framesLeft <= 0) {
+            std::fprintf(stderr, "kerbside: %s\n", l->figures.summary().c_str());
             std::string error;
-            if (!renderer.saveScreenshot(options.screenshotFile, &error)) {
+            if (!r->saveScreenshot(options.screenshotFile, &error)) {
                 std::fprintf(stderr, "kerbside: %s\n", error.c_str());
                 return 2;
             }
             std::printf("kerbside: saved %s\n", options.screenshotFile.c_str());
             return 0;
         }
-    }
+        return std::nullopt;
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser calls for each frame at its display's pace; the loop lives as long as the page.
+    loop.release();
+    auto* frames = new std::function<std::optional<int>()>(frame);
+    emscripten_set_main_loop_arg([](void* f) { (*static_cast<std::function<std::optional<int>()>*>(f))(); }, frames, 0, true);
     return 0;
+#else
+    for (;;)
+        if (std::optional<int> status = frame()) return *status;
+#endif
 }
 
 }  // namespace kerb::app

@@ -1,8 +1,8 @@
 #include "game/ads/native_ad_panel.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/core/decimal.h"
 #include "platform/core/engine_error.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
@@ -29,9 +29,7 @@ void addClickTarget(const Handle<GameObject>& element) { element->addComponent<B
 // The shortest decimal text that reads back as the same number ("4.5", "5", "-1", "NaN").
 std::string decimalText(double value) {
     if (std::isnan(value)) return "NaN";
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : std::string();
+    return Decimal::shortest(value);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/links/link_opener.h"
 #include "platform/ui/image.h"
@@ -200,6 +201,9 @@ void Menumanager::start() {
     const bool saving = store.notSaving().empty();
     if (!saving) saveNoticeText->text = strings(engine()).format("menu.not_saving", {{"reason", store.notSaving()}});
     setActive(saveNotice, !saving);
+    // One line for whoever watches the log (the browser build's test reads it from the page's console).
+    Log::line("menu: cash " + std::to_string(store.readInt(PrefKeys::Cash)) +
+              (store.readInt(PrefKeys::claimcar) == 1 ? ", starting reward claimed" : ", starting reward not claimed"));
     if (store.readInt(PrefKeys::claimcar) == 1) {
         setActive(Claim_panel, false);
         setActive(mainmenu, true);

@@ -1,9 +1,9 @@
 #include "platform/content/scene_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "platform/core/decimal.h"
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -15,11 +15,7 @@ using nlohmann::json;
 
 // The shortest decimal that reads back as the same float, so files say 0.1 and not 0.10000000149011612.
 json shortest(float v) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    double d = 0;
-    std::from_chars(text, end, d);
-    return d;
+    return *Decimal::parse(Decimal::shortest(v));
 }
 
 const GameObject* topOf(const GameObject& o) {

@@ -1,5 +1,16 @@
 #include "platform/core/crash_note.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace kerb {
+
+// In the browser a crash stops the page with its stack in the console; there is no log file to note it in.
+void CrashNote::install(const std::string&) {}
+
+}  // namespace kerb
+
+#else
+
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -66,3 +77,5 @@ void CrashNote::install(const std::string& logFile) {
 }
 
 }  // namespace kerb
+
+#endif

@@ -1,5 +1,16 @@
 #pragma once
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace kerb {
+namespace coro = std;
+}
+#else
+// The browser build's standard library (emscripten's) still has them under experimental.
+#include <experimental/coroutine>
+namespace kerb {
+namespace coro = std::experimental;
+}
+#endif
 #include <exception>
 #include <utility>
 
@@ -18,13 +29,13 @@ public:
         float seconds = 0.0f;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

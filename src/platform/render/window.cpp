@@ -130,9 +130,16 @@ bool Window::pollEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quitRequested_ = true;
         if (e.type == SDL_WINDOWEVENT) {
+#ifdef __EMSCRIPTEN__
+            // A page pauses while it is hidden (another tab, the phone's home screen) and resumes when it
+            // shows again; the canvas's keyboard focus comes and goes with every tap beside it.
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) setFocused(false);
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN) setFocused(true);
+#else
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 setFocused(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocused(true);
+#endif
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
             if (!e.key.repeat) setFullscreen(!fullscreen());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/store/browser_storage.h"
 #include "platform/store/folder_lock.h"
 
 namespace kerb {
@@ -224,7 +225,14 @@ PreferenceStore::Attempt PreferenceStore::setUp() {
     auto failed = [this](int rc) { return Attempt{rc, sqlite3_errmsg(db_)}; };
     // Setting the journal mode is the first read of the file: a file that is no database fails here.
     // (An in-memory store just keeps its own journal mode.)
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index: the one connection holds it
+    // in its own (one run per data folder is the rule anyway).
+    int rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr,
+                          nullptr, nullptr);
+#else
     int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+#endif
     if (rc != SQLITE_OK) return failed(rc);
     std::string verdict;
     rc = sqlite3_exec(
@@ -396,7 +404,10 @@ void PreferenceStore::keep(const std::string& what, const std::function<sqlite3_
     // came back at once.
     Attempt attempt = write(bound());
     for (int n = 1; n < kWriteAttempts && attempt.busy(); ++n) attempt = write(bound());
-    if (attempt.ok()) return;
+    if (attempt.ok()) {
+        if (persistent_) BrowserStorage::persist();
+        return;
+    }
     if (!persistent_) {
         Log::error("preference store: cannot keep " + what + " in memory: " + attempt.why);
         return;
@@ -413,7 +424,10 @@ void PreferenceStore::flush() {
     if (!db_ || !persistent_) return;
     // With synchronous=NORMAL a checkpoint syncs the log before copying it and the database file after.
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK) Log::error("preference store: cannot flush " + path_.string() + ": " + sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK)
+        Log::error("preference store: cannot flush " + path_.string() + ": " + sqlite3_errmsg(db_));
+    else
+        BrowserStorage::persist();
 }
 
 void PreferenceStore::finalize() {
