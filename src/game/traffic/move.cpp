@@ -3,6 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 
 namespace kerb::game {
 
@@ -19,6 +21,9 @@ void Move::update() {
 }
 
 void Move::play(bool forward) {
+    const int segmentBefore = currentseg;
+    const float transitionBefore = transition;
+    const bool reversedBefore = isreversed;
     const Move_Path& path = *rail;
     const int nodes = int(path.nodes.size());
     float length = glm::distance(path.nodes.at(size_t(currentseg))->transform().position(),
@@ -58,8 +63,29 @@ void Move::play(bool forward) {
             }
         }
     }
-    transform().setPosition(path.SmoothPosition(currentseg, transition));
+    const glm::vec3 next = path.SmoothPosition(currentseg, transition);
+    if (busInTheWay(transform().position(), next)) {
+        currentseg = segmentBefore;
+        transition = transitionBefore;
+        isreversed = reversedBefore;
+        return;
+    }
+    transform().setPosition(next);
     transform().setRotation(path.Orientation(currentseg, transition));
+}
+
+bool Move::busInTheWay(glm::vec3 from, glm::vec3 to) const {
+    constexpr float kChest = 1.0f;      // the ray's height above the walker's feet
+    constexpr float kClearance = 0.5f;  // a capsule's radius and a little more
+    PhysicsWorld* physics = engine().system<PhysicsWorld>();
+    const glm::vec3 way = to - from;
+    const float length = glm::length(way);
+    if (!physics || length < 1e-6f) return false;
+    const glm::vec3 chest = from + glm::vec3(0.0f, kChest, 0.0f);
+    std::optional<RayHit> hit = physics->raycast(chest, way / length, length + kClearance,
+                                                 physics->layerMatrix().mask(gameObject().layer()),
+                                                 gameObject().getComponent<Rigidbody>());
+    return hit && hit->tag == "PlayerBody";
 }
 
 }  // namespace kerb::game

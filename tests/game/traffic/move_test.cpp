@@ -3,6 +3,8 @@
 #include "game/traffic/move.h"
 #include "game/traffic/move_path.h"
 #include "game/traffic/pedestrian_movement.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
 #include "support/engine_fixture.h"
 
 namespace kerb::game {
@@ -153,6 +155,36 @@ TEST_F(MoveTest, TimeScaleZeroHoldsTheMoverButNotThePedestrian) {
     glm::vec3 w = walker.transform().position();
     EXPECT_NEAR(w.x, 12 * 0.015f, 1e-5f) << "0.015 a frame, whatever the time";
     EXPECT_NEAR(w.z, 0.0f, 1e-5f);
+}
+
+// A walker whose way runs into the bus's body waits short of it and walks on once the bus has gone;
+// anything else in its way (a shelter, another figure) it walks past as before.
+TEST_F(MoveTest, AWalkerWaitsForTheBusInItsWayAndWalksOnWhenItHasGone) {
+    engine.addSystem(std::make_unique<PhysicsWorld>(engine));
+    for (const char* tag : {"PlayerBody", "Untagged"}) {
+        SCOPED_TRACE(tag);
+        GameObject& bus = engine.createObject("Bus");
+        bus.setTag(tag);
+        bus.transform().setPosition({15, 1.5f, 0});
+        bus.addComponent<BoxCollider>().size = {1, 3, 3};
+        GameObject& walker = engine.createObject("Walker");
+        walker.transform().setPosition({10, 0, 0});
+        Move& m = walker.addComponent<Move>();
+        m.rail = *rail;
+        m.speed = 0.6f;  // 0.06 of a 10 m segment a second
+        frames(60, 0.5f);
+        const bool waits = std::string(tag) == "PlayerBody";
+        if (waits) {
+            EXPECT_LT(walker.transform().position().x, 14.5f) << "stopped short of the bus";
+            EXPECT_GT(walker.transform().position().x, 13.5f) << "walked up to it";
+        } else {
+            EXPECT_GT(walker.transform().position().x, 16.0f) << "walked past";
+        }
+        bus.setActive(false);
+        frames(20, 0.5f);
+        EXPECT_GT(walker.transform().position().x, 16.0f);
+        walker.setActive(false);
+    }
 }
 
 }  // namespace
