@@ -82,8 +82,10 @@ void WindowedSession::followQuality(Game& game, Window& window, RenderQuality& w
 
 int WindowedSession::run(Game& game, const Options& options) {
     const bool screenshot = !options.screenshotFile.empty();
-    RenderQuality& quality = game.engine().system<DisplaySettings>()->quality;
-    quality.lowDetail = options.lowDetail;
+    DisplaySettings& display = *game.engine().system<DisplaySettings>();
+    RenderQuality& quality = display.quality;
+    display.lowDetailAlways = options.lowDetail;
+    quality.lowDetail = quality.lowDetail || options.lowDetail;
     WindowOptions windowOptions;
     windowOptions.gles = options.gles;
     // A screenshot run is the render benchmark: a window of the usual size, as fast as it goes.

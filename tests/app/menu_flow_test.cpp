@@ -87,6 +87,7 @@ TEST(MenuFlow, EverySettingIsKeptAcrossARestart) {
     EXPECT_FALSE(picture.vsync);
     EXPECT_EQ(picture.frameCap, 60);
     EXPECT_TRUE(picture.fullscreen);
+    EXPECT_TRUE(picture.lowDetail);
 }
 
 TEST(MenuFlow, TheLevelListScrollsALockedLevelSaysWhatOpensItAndThePromotionCloses) {

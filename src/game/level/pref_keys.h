@@ -50,6 +50,7 @@ inline constexpr std::string_view Ghosts = "Ghosts";
 inline constexpr std::string_view MusicVolume = "MusicVolume";          // 0..100 percent
 inline constexpr std::string_view EffectsVolume = "EffectsVolume";      // 0..100 percent
 inline constexpr std::string_view Shadows = "Shadows";                  // 1 on, 0 off
+inline constexpr std::string_view LowDetail = "LowDetail";              // 1 on (for weak devices), 0 off
 inline constexpr std::string_view ResolutionScale = "ResolutionScale";  // 50..100 percent of the window's pixels
 inline constexpr std::string_view FrameCap = "FrameCap";                // 0 display-paced, 1 30 fps, 2 60 fps, 3 none
 inline constexpr std::string_view FullScreen = "FullScreen";            // 1 full screen, 0 a window
@@ -97,6 +98,7 @@ inline std::map<std::string, PreferenceStore::ValueRange, std::less<>> valueRang
                                                                           {std::string(MusicVolume), {0, 100}},
                                                                           {std::string(EffectsVolume), {0, 100}},
                                                                           {std::string(Shadows), {0, 1}},
+                                                                          {std::string(LowDetail), {0, 1}},
                                                                           {std::string(ResolutionScale), {50, 100}},
                                                                           {std::string(FrameCap), {0, 3}},
                                                                           {std::string(FullScreen), {0, 1}},

@@ -38,6 +38,7 @@ void applyPlayerSettings(Engine& engine) {
         q.vsync = cap == 0;
         q.frameCap = kFrameCaps[size_t(cap)];
         q.fullscreen = value(PrefKeys::FullScreen) != 0;
+        q.lowDetail = display->lowDetailAlways || value(PrefKeys::LowDetail) != 0;
     }
 }
 

@@ -53,6 +53,7 @@ const std::vector<SettingsRowSpec>& settingsRows() {
         {S::Graphics, "settings.row.frame_cap", K::Choice, P::FrameCap, 0, 0, 3, 1,
          {"settings.row.frame_cap.vsync", "settings.row.frame_cap.30", "settings.row.frame_cap.60", "settings.row.frame_cap.none"}},
         {S::Graphics, "settings.row.full_screen", K::Toggle, P::FullScreen, 0},
+        {S::Graphics, "settings.row.low_detail", K::Toggle, P::LowDetail, 0},
         {S::Graphics, "settings.row.ghosts", K::Toggle, P::Ghosts, 1},
         {S::Accessibility, "settings.row.text_size", K::Choice, P::TextSize, 0, 0, 2, 1,
          {"settings.row.text_size.normal", "settings.row.text_size.large", "settings.row.text_size.largest"}},

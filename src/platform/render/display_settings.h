@@ -19,6 +19,8 @@ struct RenderQuality {
 class DisplaySettings : public EngineSystem {
 public:
     RenderQuality quality;
+    // Low detail for this run whatever the settings say (kerbside --low-detail).
+    bool lowDetailAlways = false;
 };
 
 }  // namespace kerb
