@@ -112,7 +112,9 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
     float ndl = max(dot(n, uSunDir), 0.0);
-    float shadow = ndl > 0.0 ? sunShadow(n) : 1.0;
+    // A face the sun only grazes reads its shadow map at a slant, where the map's texels make a speckle of
+    // lit and shadowed spots: such a face fades into its own shadow instead, as the sun leaves it anyway.
+    float shadow = ndl > 0.0 ? sunShadow(n) * smoothstep(0.0, 0.2, ndl) : 1.0;
     vec3 ambient = mix(uGround * 0.55, mix(uHorizon, uZenith, 0.55) * 0.62, n.y * 0.5 + 0.5);
     vec3 colour = base * (ambient + uSunColor * ndl * shadow);
     if (gloss > 0.1) {
