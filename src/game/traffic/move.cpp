@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/session/game_session.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -77,10 +78,12 @@ void Move::play(bool forward) {
 bool Move::busInTheWay(glm::vec3 from, glm::vec3 to) const {
     constexpr float kChest = 1.0f;      // the ray's height above the walker's feet
     constexpr float kClearance = 0.5f;  // a capsule's radius and a little more
+    constexpr float kBusReach = 10.0f;  // past half a bus's length and a step: no ray needed
+    const GameObject* bus = GameSession::current().car.get();
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const glm::vec3 way = to - from;
     const float length = glm::length(way);
-    if (!physics || length < 1e-6f) return false;
+    if (!bus || !physics || length < 1e-6f || glm::distance(bus->transform().position(), from) > kBusReach) return false;
     const glm::vec3 chest = from + glm::vec3(0.0f, kChest, 0.0f);
     std::optional<RayHit> hit = physics->raycast(chest, way / length, length + kClearance,
                                                  physics->layerMatrix().mask(gameObject().layer()),

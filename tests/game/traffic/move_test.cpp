@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/session/game_session.h"
 #include "game/traffic/move.h"
 #include "game/traffic/move_path.h"
 #include "game/traffic/pedestrian_movement.h"
@@ -167,6 +168,7 @@ TEST_F(MoveTest, AWalkerWaitsForTheBusInItsWayAndWalksOnWhenItHasGone) {
         bus.setTag(tag);
         bus.transform().setPosition({15, 1.5f, 0});
         bus.addComponent<BoxCollider>().size = {1, 3, 3};
+        GameSession::current().car = bus;
         GameObject& walker = engine.createObject("Walker");
         walker.transform().setPosition({10, 0, 0});
         Move& m = walker.addComponent<Move>();
