@@ -144,11 +144,12 @@ GameplayInterface buildGameplayInterface(UiKit& ui, GameObject& manager, GameObj
     out.gaugePercent = &ui.label(gaugeLabels, "Percent", kTopRight, {-40, -16}, {70, 26}, "0%", 18, kGold);
 
     // ---- the guidance cue near the bay, under the stop count
-    GameObject& cue = ui.panel(canvas, "ParkingCue", kTop, {0, -140}, {640, 50}, {0.03f, 0.05f, 0.08f, 0.75f});
+    // As wide as the room between the radar and the map, so all three hints fit on one line.
+    GameObject& cue = ui.panel(canvas, "ParkingCue", kTop, {0, -140}, {840, 50}, {0.03f, 0.05f, 0.08f, 0.75f});
     cue.getComponent<Image>()->raycastTarget = false;
     cue.setActive(false);
     out.cuePanel = &cue;
-    out.cue = &ui.label(cue, "Cue", kCentre, {0, 0}, {630, 44}, "", 26, Color(1.0f));
+    out.cue = &ui.label(cue, "Cue", kCentre, {0, 0}, {830, 44}, "", 26, Color(1.0f));
 
     // ---- the radio message's words while it plays, above the speedometer
     GameObject& subtitle = ui.panel(canvas, "Subtitle", kBottom, {0, 150}, {820, 64}, {0.03f, 0.05f, 0.08f, 0.85f});
