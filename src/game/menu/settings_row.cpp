@@ -34,9 +34,9 @@ void SettingsRow::describe(Describe<SettingsRow>& d) {
                 report.violation("SettingsRow key \"" + r.key + "\" is no row of the settings page");
                 return;
             }
-            size_t marks = row->kind == SettingKind::Choice ? row->choices.size() : row->kind == SettingKind::Toggle ? 2 : 0;
-            if (r.marks.size() != marks)
-                report.violation("SettingsRow " + r.key + " needs " + std::to_string(marks) + " marks, has " +
+            size_t needed = row->kind == SettingKind::Choice ? row->choices.size() : row->kind == SettingKind::Toggle ? 2 : 0;
+            if (r.marks.size() != needed)
+                report.violation("SettingsRow " + r.key + " needs " + std::to_string(needed) + " marks, has " +
                                  std::to_string(r.marks.size()));
             const bool wordless = row->kind == SettingKind::Choice || row->kind == SettingKind::Action;
             if (!wordless && !r.valueText) report.violation("SettingsRow " + r.key + " has no valueText");
