@@ -279,20 +279,20 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
         area.setActive(k == 0);
         sections.emplace_back(&area);
         int line = 0;
-        for (const game::SettingsRowSpec& spec : rows) {
-            if (spec.section != section) continue;
-            const std::string key(spec.key);
+        for (const game::SettingsRowEntry& entry : rows) {
+            if (entry.section != section) continue;
+            const std::string key(entry.key);
             GameObject& rowObject = ui.rect(area, key, kTop, {0, -30.0f - 58.0f * float(line++)}, {980, 52});
-            Text& caption = ui.keyed(ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, "", 26), spec.label);
+            Text& caption = ui.keyed(ui.label(rowObject, "Label", kLeft, {210, 0}, {420, 48}, "", 26), entry.label);
             caption.alignment = Text::MiddleLeft;
             auto& setting = rowObject.addComponent<game::SettingsRow>();
             setting.key = key;
             // The row's own operation, or the menu's where the menu owns the switch.
             auto press = [&](int option) {
-                if (spec.menuOperations.empty()) return std::vector<ControlCall>{call(rowObject, game::SettingsRow::kType, "press", option)};
-                return op(spec.menuOperations[size_t(option)].c_str());
+                if (entry.menuOperations.empty()) return std::vector<ControlCall>{call(rowObject, game::SettingsRow::kType, "press", option)};
+                return op(entry.menuOperations[size_t(option)].c_str());
             };
-            switch (spec.kind) {
+            switch (entry.kind) {
                 case game::SettingKind::Toggle: {
                     GameObject& b = ui.button(rowObject, "Switch", kRight, {-120, 0}, {220, 48}, "", kGrey, press(0));
                     // The state in a word and in colour: a green tick for on, a red cross for off.
@@ -305,40 +305,40 @@ std::vector<GameObject*> buildMenuScene(SceneKit& kit) {
                     off.setActive(false);
                     for (GameObject* mark : {&on, &off}) mark->getComponent<Image>()->raycastTarget = false;
                     setting.marks = {on, off};
-                    if (spec.key == game::PrefKeys::Sound) soundOnOff = setting.marks;
-                    if (spec.key == game::PrefKeys::Music) musicOnOff = setting.marks;
+                    if (entry.key == game::PrefKeys::Sound) soundOnOff = setting.marks;
+                    if (entry.key == game::PrefKeys::Music) musicOnOff = setting.marks;
                     break;
                 }
                 case game::SettingKind::Choice: {
-                    const float width = 540.0f / float(spec.choices.size());
-                    for (size_t c = 0; c < spec.choices.size(); ++c) {
+                    const float width = 540.0f / float(entry.choices.size());
+                    for (size_t c = 0; c < entry.choices.size(); ++c) {
                         GameObject& b = ui.button(rowObject, "Choice" + number(int(c)), kRight,
                                                   {-540.0f + width * (float(c) + 0.5f), 0}, {width - 10.0f, 48},
                                                   "", kBlue, press(int(c)));
-                        ui.keyed(ui.label(b, "Label", kCentre, {0, 0}, {width - 10.0f, 48}, "", 20), spec.choices[c]);
+                        ui.keyed(ui.label(b, "Label", kCentre, {0, 0}, {width - 10.0f, 48}, "", 20), entry.choices[c]);
                         GameObject& mark = ui.panel(b, "Selected", kBottom, {0, -5}, {width - 10.0f, 7}, kGold);
                         mark.getComponent<Image>()->raycastTarget = false;
                         mark.setActive(false);
                         setting.marks.emplace_back(&mark);
                     }
-                    if (spec.key == game::PrefKeys::ControlMode) modeMarks = setting.marks;
+                    if (entry.key == game::PrefKeys::ControlMode) modeMarks = setting.marks;
                     break;
                 }
                 case game::SettingKind::Action:
                     ui.keyed(ui.label(ui.button(rowObject, "Do", kRight, {-270, 0}, {530, 48}, "", kBlue, press(0)), "Label",
                                       kCentre, {0, 0}, {530, 48}, "", 20),
-                             spec.choices.at(0));
+                             entry.choices.at(0));
                     break;
                 case game::SettingKind::Slider: {
                     GameObject& track = ui.rect(rowObject, "Slider", kRight, {-290, 0}, {420, 30});
                     auto& slider = track.addComponent<Slider>();
-                    slider.minValue = float(spec.low);
-                    slider.maxValue = float(spec.high);
+                    slider.minValue = float(entry.low);
+                    slider.maxValue = float(entry.high);
                     slider.wholeNumbers = true;
                     slider.interactable = true;
-                    slider.setValue(float(spec.absent));
+                    slider.setValue(float(entry.absent));
                     setting.slider = slider;
-                    setting.valueText = ui.label(rowObject, "Value", kRight, {-40, 0}, {70, 48}, number(spec.absent), 26);
+                    setting.valueText = ui.label(rowObject, "Value", kRight, {-40, 0}, {70, 48}, number(entry.absent), 26);
                     break;
                 }
             }

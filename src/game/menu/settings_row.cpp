@@ -14,8 +14,8 @@
 namespace kerb::game {
 namespace {
 
-const SettingsRowSpec* rowFor(const std::string& key) {
-    for (const SettingsRowSpec& row : settingsRows())
+const SettingsRowEntry* rowFor(const std::string& key) {
+    for (const SettingsRowEntry& row : settingsRows())
         if (row.key == key) return &row;
     return nullptr;
 }
@@ -29,7 +29,7 @@ void SettingsRow::describe(Describe<SettingsRow>& d) {
         .field("marks", &SettingsRow::marks)
         .op("press", &SettingsRow::press)
         .contract([](const SettingsRow& r, ContractReport& report) {
-            const SettingsRowSpec* row = rowFor(r.key);
+            const SettingsRowEntry* row = rowFor(r.key);
             if (!row) {
                 report.violation("SettingsRow key \"" + r.key + "\" is no row of the settings page");
                 return;
@@ -44,10 +44,10 @@ void SettingsRow::describe(Describe<SettingsRow>& d) {
         });
 }
 
-const SettingsRowSpec* SettingsRow::spec() const { return rowFor(key); }
+const SettingsRowEntry* SettingsRow::entry() const { return rowFor(key); }
 
 void SettingsRow::update() {
-    const SettingsRowSpec* row = spec();
+    const SettingsRowEntry* row = entry();
     if (!row) return;
     const int value = settingValue(preferences(engine()), key);
     switch (row->kind) {
@@ -79,7 +79,7 @@ void SettingsRow::update() {
 }
 
 void SettingsRow::press(int option) {
-    const SettingsRowSpec* row = spec();
+    const SettingsRowEntry* row = entry();
     if (!row) return;
     const int value = settingValue(preferences(engine()), key);
     if (row->kind == SettingKind::Toggle) store(value == row->high ? row->low : row->high);

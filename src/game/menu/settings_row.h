@@ -11,7 +11,7 @@ class Text;
 
 namespace kerb::game {
 
-struct SettingsRowSpec;
+struct SettingsRowEntry;
 
 // One row of the settings page: it shows the stored value of its key (its row in settingsRows() says
 // how) and changes it. A toggle's `valueText` reads "ON" or "OFF" (beside its coloured mark), a choice
@@ -37,7 +37,7 @@ public:
     static constexpr const char* kOff = "settings.off";
 
 private:
-    const SettingsRowSpec* spec() const;
+    const SettingsRowEntry* entry() const;
     void store(int value);
 
     int shown_ = -1;  // the value the slider was last set to or left at

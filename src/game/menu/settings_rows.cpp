@@ -22,10 +22,10 @@ int leanNow(const Engine& engine) {
 
 }  // namespace
 
-const std::vector<SettingsRowSpec>& settingsRows() {
+const std::vector<SettingsRowEntry>& settingsRows() {
     // "Sound" and "Music" keep their meaning: 0 on, 1 off (so on is `high` = 0); the switches stay the
     // menu's, which also starts and stops the menu music.
-    static const std::vector<SettingsRowSpec> rows = {
+    static const std::vector<SettingsRowEntry> rows = {
         {S::Audio, "settings.row.sound", K::Toggle, P::Sound, 0, 1, 0, 1, {}, {"switchSoundStatus"}},
         {S::Audio, "settings.row.music", K::Toggle, P::Music, 0, 1, 0, 1, {}, {"switchMusicStatus"}},
         {S::Audio, "settings.row.music_volume", K::Slider, P::MusicVolume, 100, 0, 100},
@@ -83,7 +83,7 @@ std::string_view bindingLabel(int action) {
 
 int settingValue(const PreferenceStore& store, std::string_view key) {
     const auto& rows = settingsRows();
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingsRowSpec& r) { return r.key == key; });
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingsRowEntry& r) { return r.key == key; });
     return row != rows.end() && !store.hasKey(key) ? row->absent : store.readInt(key);
 }
 

@@ -24,7 +24,7 @@ enum class SettingKind {
     Action,  // one button (`choices`' one text) that stores what `sample` reads now
 };
 
-struct SettingsRowSpec {
+struct SettingsRowEntry {
     SettingsSection section;
     std::string label;  // its key in the string table, as are the choices'
     SettingKind kind;
@@ -38,7 +38,7 @@ struct SettingsRowSpec {
     int (*sample)(const Engine&) = nullptr;  // an Action's
 };
 
-const std::vector<SettingsRowSpec>& settingsRows();
+const std::vector<SettingsRowEntry>& settingsRows();
 // The string table key of the section's title.
 std::string_view sectionTitle(SettingsSection section);
 // The caption of the keys section's line for the input's action number `action` ("THROTTLE" ...).
