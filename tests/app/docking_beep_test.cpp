@@ -2,7 +2,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/level_watch.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/stops/docking_beep.h"
@@ -22,14 +21,7 @@ constexpr float kStep = 1.0f / 60.0f;
 // would play for the docking beeps.
 class DockingBeep : public ::testing::Test {
 protected:
-    void start(int level) {
-        session.game->store().writeInt(game::PrefKeys::LevelLoad, level);
-        engine().loadScene(1);
-        do engine().frame(kStep);
-        while (!LevelWatch::behindObjectives(*game::G_manager::Instance()));
-        game::G_manager::Instance()->SkipObjectives();
-        engine().frame(kStep);
-    }
+    void start(int level) { session.startLevel(level); }
     Engine& engine() { return session.game->engine(); }
     AudioSystem& audio() { return *engine().system<AudioSystem>(); }
     AudioSource& sound() { return *engine().findPath("/Canvas")->getComponent<game::DockingBeep>()->sound.get(); }

@@ -28,12 +28,7 @@ const std::string& label(Engine& engine, const char* path) {
 
 class DrivingView : public ::testing::Test {
 protected:
-    void start(int level) {
-        session.game->store().writeInt(game::PrefKeys::LevelLoad, level);
-        engine().loadScene(1);
-        do engine().frame(kStep);
-        while (!LevelWatch::behindObjectives(g()));
-    }
+    void start(int level) { session.startLevel(level, false); }
     Engine& engine() { return session.game->engine(); }
     game::G_manager& g() { return *game::G_manager::Instance(); }
 

@@ -6,7 +6,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/headless_level_run.h"
-#include "app/level_watch.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/stops/bay_alignment.h"
@@ -27,14 +26,7 @@ constexpr float kStep = 1.0f / 60.0f;
 // Level 1 of the real city, with the bus put down in each open bay as a player might leave it.
 class ParkingScore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
-        engine().loadScene(1);
-        do engine().frame(kStep);
-        while (!LevelWatch::behindObjectives(g()));
-        g().SkipObjectives();
-        engine().frame(kStep);
-    }
+    void SetUp() override { session.startLevel(1); }
     Engine& engine() { return session.game->engine(); }
     game::G_manager& g() { return *game::G_manager::Instance(); }
     GameObject& bus() { return *game::G_manager::car(); }

@@ -11,7 +11,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "app/level_watch.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game_session.h"
@@ -71,12 +70,7 @@ class SolidScenery : public testing::TestWithParam<Obstacle> {};
 TEST_P(SolidScenery, ABusDrivenAtItStopsAgainstIt) {
     test::GameSession session;
     Engine& engine = session.game->engine();
-    session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
-    engine.loadScene(1);
-    do engine.frame(kStep);
-    while (!LevelWatch::behindObjectives(*game::G_manager::Instance()));
-    game::G_manager::Instance()->SkipObjectives();
-    engine.frame(kStep);
+    session.startLevel(1);
 
     auto [obstacle, toward] = GetParam().find(engine);
     ASSERT_NE(obstacle, nullptr);
@@ -108,12 +102,7 @@ TEST_P(SolidScenery, ABusDrivenAtItStopsAgainstIt) {
 TEST(Kerbs, ABusThatMountsOneIsLiftedOntoItAndTheStopCountsIt) {
     test::GameSession session;
     Engine& engine = session.game->engine();
-    session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
-    engine.loadScene(1);
-    do engine.frame(kStep);
-    while (!LevelWatch::behindObjectives(*game::G_manager::Instance()));
-    game::G_manager::Instance()->SkipObjectives();
-    engine.frame(kStep);
+    session.startLevel(1);
 
     const Transform& bay = engine.findWithTag("ParkingObj")->transform();
     GameObject& bus = *game::G_manager::car();

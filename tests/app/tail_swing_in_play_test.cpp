@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/level_watch.h"
 #include "game/level/g_manager.h"
 #include "game/level/pref_keys.h"
 #include "game/vehicle/tail_swing.h"
@@ -31,14 +30,8 @@ class TailSwingInPlay : public testing::TestWithParam<Case> {};
 
 // Level 1 of the real city behind its objectives, with the "TailSwing" setting as given (-1: never written).
 void startLevelOne(test::GameSession& session, int setting) {
-    Engine& engine = session.game->engine();
-    session.game->store().writeInt(game::PrefKeys::LevelLoad, 1);
     if (setting >= 0) session.game->store().writeInt(game::PrefKeys::TailSwing, setting);
-    engine.loadScene(1);
-    do engine.frame(kStep);
-    while (!LevelWatch::behindObjectives(*game::G_manager::Instance()));
-    game::G_manager::Instance()->SkipObjectives();
-    engine.frame(kStep);
+    session.startLevel(1);
 }
 
 // Holds the wheel at `steer` for a second.
