@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "game/level/g_manager.h"
@@ -156,11 +157,19 @@ void TailSwing::lateUpdate() {
 
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const uint32_t mask = physics ? physics->layerMatrix().mask(bus->layer()) : 0u;
+    // One search of the world for the whole strip the rays lie in, then each ray against what it found.
+    glm::vec3 low = world(inner[0], kTailHeight), high = low;
+    for (const auto* path : {&inner, &outer, &innerNear, &outerNear})
+        for (glm::vec3 p : *path) {
+            const glm::vec3 w = world(p, kTailHeight);
+            low = glm::min(low, w), high = glm::max(high, w);
+        }
+    if (physics) physics->gather(low, high, mask, body, nearby_);
     auto meets = [&](const std::vector<glm::vec3>& path, int i) {
         if (!physics) return false;
         glm::vec3 a = world(path[size_t(i)], kTailHeight), b = world(path[size_t(i) + 1], kTailHeight);
         float length = glm::distance(a, b);
-        return length > 1e-4f && physics->raycast(a, (b - a) / length, length, mask, body).has_value();
+        return length > 1e-4f && physics->raycast(nearby_, a, (b - a) / length, length).has_value();
     };
 
     bool near = false;

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/behaviour.h"
+#include "platform/physics/physics_world.h"
 
 namespace kerb {
 class BusController;
@@ -67,6 +68,7 @@ private:
     bool on_ = true;
     Handle<GameObject> band_;
     std::vector<Handle<MeshRenderer>> fill_, inner_, outer_;
+    PhysicsWorld::Nearby nearby_;  // kept between frames for its storage
     int hitPieces_ = 0;
 };
 

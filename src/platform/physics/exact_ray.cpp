@@ -46,6 +46,19 @@ void ExactRay::test(btCollisionWorld& world, const btVector3& from, const btVect
     world.getBroadphase()->rayTest(from, to, ray);
 }
 
+void ExactRay::test(const std::vector<const btBroadphaseProxy*>& among, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& result) {
+    ExactRay ray(from, to, result);
+    for (const btBroadphaseProxy* proxy : among) {
+        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+        btScalar enter = 1;
+        if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, enter, 0, ray.m_lambda_max) &&
+            !ray.process(proxy))
+            return;
+    }
+}
+
 bool ExactRay::process(const btBroadphaseProxy* proxy) {
     if (result_.m_closestHitFraction == btScalar(0)) return false;  // nothing can be nearer
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <btBulletCollisionCommon.h>
 
 namespace kerb {
@@ -14,6 +16,11 @@ namespace kerb {
 class ExactRay : public btBroadphaseRayCallback {
 public:
     static void test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& result);
+
+    // The same, against only the broadphase proxies `among` (of a btDbvtBroadphase), each tested as the
+    // broadphase's own walk would test it.
+    static void test(const std::vector<const btBroadphaseProxy*>& among, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& result);
 
     bool process(const btBroadphaseProxy* proxy) override;

@@ -519,12 +519,16 @@ void PhysicsWorld::writeBack() {
 // ---------------------------------------------------------------- rays
 
 std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                           uint32_t layerMask, const BodyEntry* ignore) const {
+                                                           uint32_t layerMask, const BodyEntry* ignore,
+                                                           const Nearby* among) const {
     float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return std::nullopt;
     glm::vec3 end = origin + direction / length * maxDistance;
     RayCallback callback(layerMask, ignore);
-    ExactRay::test(*world_, toBt(origin), toBt(end), callback);
+    if (among)
+        ExactRay::test(among->leaves_, toBt(origin), toBt(end), callback);
+    else
+        ExactRay::test(*world_, toBt(origin), toBt(end), callback);
     if (!callback.hit) return std::nullopt;
     Contact c;
     c.collider = callback.hit;
@@ -537,7 +541,44 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             uint32_t layerMask, const Rigidbody* ignore) {
     placePending();
-    std::optional<Contact> c = castRay(origin, direction, maxDistance, layerMask, ignore ? ignore->entry_.value : nullptr);
+    return hitOf(castRay(origin, direction, maxDistance, layerMask, ignore ? ignore->entry_.value : nullptr));
+}
+
+namespace {
+
+// Collects the broadphase leaves a box overlaps that a ray with `filter` would look at.
+class LeafCollector : public btBroadphaseAabbCallback {
+public:
+    LeafCollector(const RayCallback& filter, std::vector<const btBroadphaseProxy*>& out) : filter_(filter), out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (filter_.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) out_.push_back(proxy);
+        return true;
+    }
+
+private:
+    const RayCallback& filter_;
+    std::vector<const btBroadphaseProxy*>& out_;
+};
+
+}  // namespace
+
+void PhysicsWorld::gather(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const Rigidbody* ignore, Nearby& out) {
+    placePending();  // as a ray would: what was enabled since the last step is placed first
+    out.leaves_.clear();
+    out.layerMask_ = layerMask;
+    out.ignore_ = ignore;
+    RayCallback filter(layerMask, ignore ? ignore->entry_.value : nullptr);
+    LeafCollector collector(filter, out.leaves_);
+    broadphase_->aabbTest(toBt(low), toBt(high), collector);
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(const Nearby& among, glm::vec3 origin, glm::vec3 direction,
+                                            float maxDistance) {
+    const Rigidbody* ignore = among.ignore_;
+    return hitOf(castRay(origin, direction, maxDistance, among.layerMask_, ignore ? ignore->entry_.value : nullptr, &among));
+}
+
+std::optional<RayHit> PhysicsWorld::hitOf(const std::optional<Contact>& c) const {
     if (!c) return std::nullopt;
     Collider& collider = *c->collider->collider;
     RayHit hit;

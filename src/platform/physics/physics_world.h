@@ -12,6 +12,7 @@
 #include "platform/physics/ray_hit.h"
 
 class btBroadphaseInterface;
+struct btBroadphaseProxy;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -85,6 +86,23 @@ public:
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                   uint32_t layerMask = LayerMatrix::kAllLayers, const Rigidbody* ignore = nullptr);
 
+    // What the rays inside one box could meet, found once by gather(); raycast(nearby, ...) then tests
+    // only these, exactly as raycast() would (up to which of two things at the very same distance is
+    // named), instead of searching the whole world for each ray. Valid until colliders are added or
+    // removed: gather, cast, and drop it within one update.
+    class Nearby {
+    private:
+        friend class PhysicsWorld;
+        std::vector<const btBroadphaseProxy*> leaves_;
+        uint32_t layerMask_ = 0;
+        const Rigidbody* ignore_ = nullptr;
+    };
+    // Replaces what `out` held with what a ray lying inside the box from `low` to `high`, on a layer in
+    // `layerMask` and ignoring `ignore`, could meet.
+    void gather(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const Rigidbody* ignore, Nearby& out);
+    // The first thing of `among` that the ray meets; the ray lies inside the box it was gathered for.
+    std::optional<RayHit> raycast(const Nearby& among, glm::vec3 origin, glm::vec3 direction, float maxDistance);
+
     // Physics steps run so far.
     long stepCount() const { return stepCount_; }
 
@@ -118,8 +136,10 @@ private:
     void writeBack();
     void placeBodyTriggers(BodyEntry& body);
 
+    // Against the whole world, or only against `among` when given.
     std::optional<Contact> castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
-                                   const BodyEntry* ignore) const;
+                                   const BodyEntry* ignore, const Nearby* among = nullptr) const;
+    std::optional<RayHit> hitOf(const std::optional<Contact>& contact) const;
 
     Engine& engine_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <glm/common.hpp>
+
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
@@ -100,6 +102,44 @@ TEST_F(Rays, DisabledCollidersAreNotHit) {
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f));
     wall.setActive(true);
     EXPECT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f));
+}
+
+TEST_F(Rays, RaysAmongWhatABoxGatheredMeetWhatRaysThroughTheWorldMeet) {
+    ground();
+    box("Sensor", {2, 0.8f, 3}, {1, 1, 1}, true);
+    box("Shelter", {3, 0.8f, 6}, {4, 2.5f, 1}).transform().setRotation(Transform::fromEuler({0, 35, 0}));
+    box("OtherLayer", {-3, 0.8f, 4}, {1, 2, 1}).setLayer(2);
+    Rigidbody& parked = ball("Ball", {-2, 0.8f, 8}, 0.7f);
+    parked.useGravity = false;
+    GameObject& bus = engine.createObject("Bus");
+    auto& own = bus.addComponent<Rigidbody>();
+    own.useGravity = false;
+    bus.addComponent<BoxCollider>().size = {2.5f, 3, 12};
+    steps(1);
+    box("Late", {0, 0.8f, 10}, {3, 1, 0.5f});  // enabled since the last step: placed by the search
+
+    const uint32_t mask = ~(1u << 2);
+    const glm::vec3 low{-6, 0.8f, -7}, high{6, 0.8f, 12};
+    PhysicsWorld::Nearby nearby;
+    world.gather(low, high, mask, &own, nearby);
+    int hits = 0;
+    for (float x = low.x; x <= high.x; x += 0.5f)
+        for (float z = low.z; z < high.z; z += 0.5f)
+            for (glm::vec3 way : {glm::vec3(0, 0, 1), glm::vec3(1, 0, 0.3f), glm::vec3(-0.7f, 0, 0.7f)}) {
+                glm::vec3 from{x, 0.8f, z};
+                glm::vec3 to = glm::clamp(from + way * 1.5f, low, high);
+                const float length = glm::distance(from, to);
+                const glm::vec3 along = length > 0 ? (to - from) / length : way;
+                std::optional<RayHit> everywhere = world.raycast(from, along, length, mask, &own);
+                std::optional<RayHit> among = world.raycast(nearby, from, along, length);
+                ASSERT_EQ(bool(everywhere), bool(among)) << x << ", " << z;
+                if (!everywhere) continue;
+                ++hits;
+                EXPECT_EQ(among->object.get(), everywhere->object.get());
+                EXPECT_EQ(among->distance, everywhere->distance);
+                EXPECT_EQ(among->normal, everywhere->normal);
+            }
+    EXPECT_GT(hits, 20) << "the rays meet the shelter, the ball and the late box, never the bus or the sensor";
 }
 
 }  // namespace
