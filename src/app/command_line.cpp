@@ -6,6 +6,7 @@
 
 #include "app/headless_level_run.h"
 #include "game/level/level_table.h"
+#include "game/traffic/car_instantiate.h"
 #include "platform/core/decimal.h"
 #include "platform/core/headless_runner.h"
 
@@ -45,6 +46,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--max-seconds", o.maxSeconds, "stop a headless run after this many simulated seconds")
         ->check(maxSeconds);
     cli.add_flag("--figures", o.figures, "add traffic, walker and radar figures to a headless level's result");
+    cli.add_option("--traffic-scale", o.trafficScale,
+                   "benchmark: keep N times the usual traffic, 1 to " + std::to_string(game::Car_Instantiate::kMaxTrafficScale) +
+                       " (such runs are never kept as best runs)")
+        ->type_name("N")
+        ->check(CLI::Range(1, game::Car_Instantiate::kMaxTrafficScale));
     // Whether it is a script the game can read is for the script loader to say, with its reasons.
     cli.add_option("--script", o.scriptFile, "run a scripted session (with --headless)");
     cli.add_option("--replay", o.replayFile, "play a recorded run headless; exit 1 when it ends differently");

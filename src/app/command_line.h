@@ -22,6 +22,7 @@ struct Options {
     int frames = 60;
     double maxSeconds = 0.0;  // 0: until the level ends
     bool figures = false;     // a headless level run reports its traffic, walker and radar figures
+    int trafficScale = 1;     // benchmarks: the spawners keep this many times the usual traffic
     bool gles = false;
     bool lowDetail = false;  // the window draws with less detail, for weak devices
     bool verbose = false;     // debug lines to stderr too

@@ -14,6 +14,7 @@
 #include "game/menu/menumanager.h"
 #include "game/menu/player_settings.h"
 #include "game/stops/stops_components.h"
+#include "game/traffic/car_instantiate.h"
 #include "game/types/component_types.h"
 #include "platform/ads/ad_network_hub.h"
 #include "platform/ads/native_ad_catalog.h"
@@ -109,6 +110,7 @@ Game::Game(const Config& config, Settings settings, StringTable strings) : confi
     game::Menumanager::links() = settings_.links();
     game::AdSettings::ads() = settings_.ads();
     game::Ad_Manager::links() = settings_.links().crossPromotion;
+    game::Car_Instantiate::trafficScale() = config.trafficScale;
     addSystems();
     SceneLoader loader(engine_, config_.contentDir);
     loader.setLayerNames(settings_.physics().layers);
@@ -169,7 +171,9 @@ void Game::addSystems() {
     game::applyPlayerSettings(engine_);
     // After the input system, so that it records the input each frame reads.
     LevelRecorder& recorder = engine_.addSystem(std::make_unique<LevelRecorder>(*this));
-    recorder.setFinishedListener([kept = &store](const Replay& run) { BestRuns::offer(*kept, run); });
+    // A run in benchmark traffic is not the game's: played back in the usual traffic it would end otherwise.
+    if (config_.trafficScale == 1)
+        recorder.setFinishedListener([kept = &store](const Replay& run) { BestRuns::offer(*kept, run); });
     engine_.addSystem(std::make_unique<GhostSpawner>(*this));
     engine_.addSystem(std::make_unique<ShowMe>(engine_));
 }

@@ -29,6 +29,7 @@ public:
         std::filesystem::path dataDir;  // empty: the per-user data folder
         bool headless = false;          // no audio device, links logged instead of opened
         uint64_t seed = 1;
+        int trafficScale = 1;  // Car_Instantiate::trafficScale(): more traffic for benchmarks
     };
 
     // Null, after writing why to `errors`, when the settings cannot be used.

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         return kerb::runContentCheck(content.string(), std::cout, kerb::app::Game::contentNeeds());
     }
 
-    kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed};
+    kerb::app::Game::Config config{content, o.dataDir, o.mode != Options::Mode::Window, o.seed, o.trafficScale};
     if (o.mode == Options::Mode::Replay) return kerb::app::runReplayFile(config, o.replayFile, std::cout, std::cerr);
     std::unique_ptr<kerb::app::Game> game = kerb::app::Game::create(config, std::cerr);
     if (!game) return 2;

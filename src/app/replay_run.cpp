@@ -79,6 +79,7 @@ ReplayRun::Outcome ReplayRun::play(const Replay& replay, Game::Config config, st
     if (scratch.path().empty()) return {std::nullopt, "no scratch folder can be made for it"};
     config.dataDir = scratch.path();
     config.headless = true;
+    config.trafficScale = 1;  // every kept run was played in the usual traffic
     std::unique_ptr<Game> game = Game::create(config, errors);
     if (!game) return {std::nullopt, "the game cannot start"};
     Outcome outcome = playIn(*game, replay);

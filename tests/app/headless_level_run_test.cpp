@@ -57,6 +57,42 @@ TEST(HeadlessLevelRunTest, MaxSecondsOutsideItsRangeIsABadOption) {
     EXPECT_LE(nlohmann::json::parse(oneFrame.lastLine())["sim_seconds"].get<double>(), 0.04) << oneFrame.out;
 }
 
+double carsAlive(const Finished& r) {
+    // "...; N traffic cars alive on average"
+    size_t end = r.errors.find(" traffic cars alive on average");
+    size_t start = r.errors.rfind(' ', end - 1);
+    return end == std::string::npos ? -1.0 : std::stod(r.errors.substr(start + 1, end - start - 1));
+}
+
+// A benchmark's --traffic-scale keeps about that many times the cars alive; its runs are never kept as a
+// level's best run (played back in the usual traffic they would end otherwise); a scale out of range or
+// not a whole number is a bad option.
+TEST(HeadlessLevelRunTest, TrafficScaleKeepsMoreCarsAliveAndItsRunsAreNotKept) {
+    double alive[2] = {};
+    const char* scales[2] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+        test::TempFolder data, replays;
+        Finished r = test::runProgram("--headless --level 1 --autopilot --traffic-scale " + std::string(scales[i]) +
+                                      " --data-dir " + data.path().string());
+        EXPECT_EQ(r.code, 0) << r.out << r.errors;
+        alive[i] = carsAlive(r);
+        Finished kept = test::runProgram("--export-replay 1 " + (replays.path() / "best.replay").string() + " --data-dir " +
+                                         data.path().string());
+        EXPECT_EQ(kept.code, i == 0 ? 0 : 1) << "a best run kept at scale " << scales[i] << ": " << kept.out << kept.errors;
+    }
+    EXPECT_GE(alive[0], 5.0);
+    EXPECT_GE(alive[1], 3.0 * alive[0]) << "cars alive on average at 1x " << alive[0] << ", at 4x " << alive[1];
+
+    test::TempFolder data;
+    for (const char* bad : {"0", "17", "-2", "2.5", "many"}) {
+        SCOPED_TRACE(bad);
+        Finished r = test::runProgram("--headless --level 1 --traffic-scale " + std::string(bad) + " --data-dir " + data.path().string());
+        EXPECT_EQ(r.code, 2) << r.errors;
+        EXPECT_NE(r.errors.find("--traffic-scale"), std::string::npos) << r.errors;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(HeadlessLevelRunTest, AnIdleBusRunsOutOfTime) {
     Finished r = inProcess({4, 0, false, 0.0});
     EXPECT_EQ(r.code, 1) << r.errors;

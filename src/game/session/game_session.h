@@ -55,6 +55,9 @@ struct GameSession {
     Handle<Image> parkingGauge;  // Car_Parking: the gauge shared by every bay
     std::string mainCameraName;  // Character_Animation: the main camera's object name, from the settings
 
+    // ---- traffic (Car_Instantiate): how many times the usual traffic the spawners keep, for benchmarks
+    int trafficScale = 1;
+
     // ---- radar (MApRadar): the registry of marked objects, in registration order
     std::vector<RadarObject> radarobjects;
 

@@ -1,11 +1,13 @@
 #include "game/traffic/car_instantiate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
 
+#include "game/session/game_session.h"
 #include "game/traffic/navigation_script.h"
 #include "platform/core/engine.h"
 
@@ -18,6 +20,8 @@ constexpr float kRemoveDistance = 60.0f;
 constexpr float kReleaseDistance = 70.0f;
 // A new car needs this much room around its place: half the longest car's length twice, and a gap.
 constexpr float kSpawnClearance = 12.0f;
+// With more traffic only the vehicles in its own lane count: the next lane is 3.5 over, a car 2 wide.
+constexpr float kLaneClearance = 2.5f;
 
 }  // namespace
 
@@ -44,6 +48,13 @@ void Car_Instantiate::describe(Describe<Car_Instantiate>& d) {
         });
 }
 
+int& Car_Instantiate::trafficScale() { return GameSession::current().trafficScale; }
+
+int Car_Instantiate::candidateStep() { return trafficScale() > 1 ? 2 : 4; }
+
+// Every second checkpoint doubles the cars on the road; the rest comes from reaching further along it.
+float Car_Instantiate::reach() { return trafficScale() > 1 ? float(trafficScale()) * 0.5f : 1.0f; }
+
 void Car_Instantiate::start() {
     playerCar = engine().findWithTag("Player");
     checkPoints.clear();
@@ -64,7 +75,7 @@ void Car_Instantiate::Destory_Cars() {
     if (Instantiated_Cars.empty()) return;
     for (size_t index = 0; index < Instantiated_Cars.size(); ++index) {
         if (GameObject* car = Instantiated_Cars[index].get()) {
-            if (distanceToPlayer(*car) >= kRemoveDistance) {
+            if (distanceToPlayer(*car) >= kRemoveDistance * reach()) {
                 engine().destroy(*car);  // its entry goes in a later frame, once the car is gone
                 --j;
             }
@@ -79,23 +90,29 @@ void Car_Instantiate::Genrate_Cars() {
     if (Car.empty()) return;  // no templates, no cars
     const int count = int(checkPoints.size());
     std::optional<std::vector<glm::vec3>> vehicles;  // where the bus and the traffic are, once needed
-    // Of the indices from 10 up, only multiples of 4 are candidates.
-    for (int a = 12; a < count; a += 4) {
-        if (j >= totalCars) continue;
+    // Of the indices from 10 up, only multiples of 4 are candidates (of 2 with more traffic).
+    const int limit = totalCars * trafficScale();
+    const float removeDistance = kRemoveDistance * reach();
+    for (int a = 12; a < count; a += candidateStep()) {
+        if (j >= limit) continue;
         if (std::find(Car_Generated_At_Index.begin(), Car_Generated_At_Index.end(), a) != Car_Generated_At_Index.end())
             continue;
         // A car made this far away would go in the next removal pass, drawn for one frame and never met.
-        if (distanceToPlayer(*checkPoints[size_t(a)]) >= kRemoveDistance) continue;
+        if (distanceToPlayer(*checkPoints[size_t(a)]) >= removeDistance) continue;
         // Nor one into a car that has driven onto its checkpoint, or into the bus: it stays free.
         const glm::vec3 place = checkPoints[size_t(a)]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
         if (!vehicles) {
             vehicles.emplace(1, playerCar->transform().position());
             for (const GameObject* car : engine().findAllWithTag(kTrafficTag)) vehicles->push_back(car->transform().position());
         }
-        if (std::any_of(vehicles->begin(), vehicles->end(), [&](glm::vec3 v) { return glm::distance(v, place) < kSpawnClearance; }))
-            continue;
-        const GameObject& model = *Car[size_t(engine().random().range(0, int(Car.size())))];
         const GameObject& checkpoint = *checkPoints[size_t(a)];
+        auto inTheWay = [&](glm::vec3 v) {
+            if (trafficScale() == 1) return glm::distance(v, place) < kSpawnClearance;
+            const glm::vec3 local = checkpoint.transform().inverseTransformPoint(v);
+            return std::fabs(local.x) < kLaneClearance && std::fabs(local.z) < kSpawnClearance;
+        };
+        if (std::any_of(vehicles->begin(), vehicles->end(), inTheWay)) continue;
+        const GameObject& model = *Car[size_t(engine().random().range(0, int(Car.size())))];
         const glm::vec3 at = checkpoint.transform().position();
         // Both end the whole pass for this frame, not just this candidate.
         if (model.name() == "SchoolBus" && at.y > 1.0f) return;
@@ -116,7 +133,15 @@ void Car_Instantiate::Genrate_Cars() {
 void Car_Instantiate::buildRoute(int a) {
     std::vector<Handle<GameObject>>& route = navScript->checkPoints;
     const int count = int(checkPoints.size());
-    if (a + 30 >= count) return;  // no route near the end of the chain
+    auto backDownTheChain = [&] {
+        route.clear();
+        for (int b = a; b >= a - 10; --b) route.push_back(checkPoints[size_t(b)]);
+    };
+    if (a + 30 >= count) {
+        // No route near the end of the chain; with more traffic, one back down it, as before a break.
+        if (trafficScale() > 1) backDownTheChain();
+        return;
+    }
     int k = a;
     for (int attempt = 0; attempt < 31; ++attempt) {
         const int n = k + 1;
@@ -127,9 +152,7 @@ void Car_Instantiate::buildRoute(int a) {
         } else if (route.size() > 15) {
             break;
         } else if (route.size() <= 14) {
-            // Too short a run ahead: drive back down the chain instead.
-            route.clear();
-            for (int b = a; b >= a - 10; --b) route.push_back(checkPoints[size_t(b)]);
+            backDownTheChain();  // too short a run ahead
             break;
         }
         // With exactly 15 entries nothing changes: the remaining attempts meet the same break.
@@ -140,7 +163,7 @@ void Car_Instantiate::remove_Car_Index() {
     if (Car_Generated_At_Index.empty()) return;
     for (size_t index = 0; index < Car_Generated_At_Index.size(); ++index) {
         const GameObject& checkpoint = *checkPoints[size_t(Car_Generated_At_Index[index])];
-        if (distanceToPlayer(checkpoint) > kReleaseDistance)
+        if (distanceToPlayer(checkpoint) > kReleaseDistance * reach())
             Car_Generated_At_Index.erase(Car_Generated_At_Index.begin() + std::ptrdiff_t(index));
     }
 }

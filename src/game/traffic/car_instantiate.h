@@ -17,6 +17,12 @@ class NavigationScript;
 // player are freed again (remove_Car_Index). A checkpoint therefore gets one car as the player comes
 // near and another only after the player has been away. A checkpoint with the player or a traffic car
 // (tagged "Traffic_Car") within 12 of its car's place stays free for a later frame.
+//
+// For benchmarks the game can keep more traffic (trafficScale() above 1, --traffic-scale), about scale
+// times the usual cars alive: every second checkpoint is a candidate, the limit is `totalCars` times the
+// scale, the 60 and 70 grow by half the scale, only vehicles in the candidate's own lane (within 2.5 to
+// either side) keep it free, and a car near the end of the chain drives back down it instead of standing.
+// At 1 nothing of the above changes.
 class Car_Instantiate : public Behaviour<Car_Instantiate> {
 public:
     static constexpr const char* kType = "Car_Instantiate";
@@ -30,6 +36,10 @@ public:
     std::vector<int> Car_Generated_At_Index;      // occupied checkpoints
     std::vector<Handle<GameObject>> Instantiated_Cars;  // in creation order; empty once destroyed
 
+    // Times the usual traffic: 1 in the game, more for benchmarks (kMaxTrafficScale at most).
+    static int& trafficScale();
+    static constexpr int kMaxTrafficScale = 16;
+
     void start() override;
     void update() override;
 
@@ -39,6 +49,9 @@ private:
     void remove_Car_Index();
     void buildRoute(int a);
     float distanceToPlayer(const GameObject& object) const;
+    // The candidates' step along the chain, and how far the 60 and 70 above reach, at trafficScale().
+    static int candidateStep();
+    static float reach();
 
     Handle<GameObject> playerCar;
     [[maybe_unused]] int totalLength = 0;         // no operation uses it
