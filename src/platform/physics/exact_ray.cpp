@@ -71,6 +71,26 @@ bool ExactRay::process(const btBroadphaseProxy* proxy) {
     return true;
 }
 
+void ExactRay::offer(btCollisionObject& object) {
+    if (!result_.needsCollision(object.getBroadphaseHandle())) return;
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (exact(*shape))
+        hitShape(object, *shape, object.getWorldTransform(), -1);
+    else
+        needsBullet_ = true;
+}
+
+bool ExactRay::reaches(const btVector3& lo, const btVector3& hi) const {
+    // Bullet's tree walk for a ray has no box of its own round it: the leaf's bounds as they are.
+    btVector3 bounds[2] = {lo, hi};
+    btScalar enter = 1;
+    return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max);
+}
+
+bool ExactRay::settled() const {
+    return !needsBullet_ && !(result_.hasHit() && tiedAt_ == result_.m_closestHitFraction);
+}
+
 bool ExactRay::exact(const btCollisionShape& shape) {
     switch (shape.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
@@ -101,29 +121,36 @@ void ExactRay::hitShape(const btCollisionObject& object, const btCollisionShape&
     }
     btVector3 from = frame.invXform(from_);
     btVector3 delta = frame.invXform(to_) - from;
+    // Met just as far as the nearest so far is a tie (noted, the first found stays); the shapes are
+    // asked for hits up to and including the limit to see it.
     btScalar limit = result_.m_closestHitFraction, fraction = 0;
+    btScalar reach = std::nextafter(limit, btScalar(2));
     btVector3 normal(0, 0, 0);
     bool entered = false;
     switch (shape.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
-        entered = enterBox(static_cast<const btBoxShape&>(shape), from, delta, limit, fraction, normal);
+        entered = enterBox(static_cast<const btBoxShape&>(shape), from, delta, reach, fraction, normal);
         break;
     case SPHERE_SHAPE_PROXYTYPE: {
         btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
-        entered = enterSphere(btVector3(0, 0, 0), radius, from, delta, limit, fraction);
+        entered = enterSphere(btVector3(0, 0, 0), radius, from, delta, reach, fraction);
         if (entered) normal = from + delta * fraction;
         break;
     }
     case CAPSULE_SHAPE_PROXYTYPE: {
         const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-        entered = enterCapsule(capsule.getRadius(), capsule.getHalfHeight(), capsule.getUpAxis(), from, delta, limit,
+        entered = enterCapsule(capsule.getRadius(), capsule.getHalfHeight(), capsule.getUpAxis(), from, delta, reach,
                                fraction, normal);
         break;
     }
     default:
         return;  // an empty shape has nothing to meet
     }
-    if (!entered || fraction >= limit) return;
+    if (!entered || fraction > limit) return;
+    if (fraction == limit) {
+        tiedAt_ = limit;
+        return;
+    }
     // A ray that starts inside meets the shape at once, facing back along the ray.
     if (fraction == 0 || normal.length2() < btScalar(1e-24)) normal = -delta;
     report(object, frame.getBasis() * normal.normalized(), fraction, child);

@@ -13,6 +13,11 @@ namespace kerb {
 // (a hit names its child, as Bullet's own test does); meshes go through Bullet's own test.
 //
 // A ray that starts inside a shape meets it at once, facing back along the ray.
+//
+// A caller that knows the candidates better than Bullet's tree can offer() them itself, in any order:
+// the nearest hit is the same whichever order finds it, unless two candidates are met at exactly the
+// same distance (then the first found wins) or one needs Bullet's own test. settled() says whether
+// neither happened; when not, test() the whole world again to have Bullet's order decide.
 class ExactRay : public btBroadphaseRayCallback {
 public:
     static void test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
@@ -23,10 +28,16 @@ public:
     static void test(const std::vector<const btBroadphaseProxy*>& among, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& result);
 
+    ExactRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
+
     bool process(const btBroadphaseProxy* proxy) override;
+    // Tests one candidate, as process() does, but going on past a hit at the start of the ray.
+    void offer(btCollisionObject& object);
+    // Whether Bullet's tree would let the ray reach a leaf of these bounds.
+    bool reaches(const btVector3& lo, const btVector3& hi) const;
+    bool settled() const;
 
 private:
-    ExactRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
     // Whether `shape` is one this ray meets exactly (for a compound: every child is).
     static bool exact(const btCollisionShape& shape);
     void hitShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& frame, int child);
@@ -41,6 +52,8 @@ private:
     btVector3 from_, to_;
     btTransform fromFrame_, toFrame_;
     btCollisionWorld::RayResultCallback& result_;
+    btScalar tiedAt_ = -1;       // the nearest distance met so far by two candidates, when it happened
+    bool needsBullet_ = false;  // a candidate was offered that only Bullet's own test meets
 };
 
 }  // namespace kerb

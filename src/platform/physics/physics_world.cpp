@@ -13,6 +13,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_entries.h"
+#include "platform/physics/static_collider_grid.h"
 #include "platform/physics/trigger_book.h"
 #include "platform/physics/wheel_set.h"
 
@@ -113,7 +114,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
                                                        configuration_.get())),
       filter_(std::make_unique<LayerFilter>(layers_)),
       wheels_(std::make_unique<WheelSet>(*this)),
-      triggers_(std::make_unique<TriggerBook>(engine, *world_, layers_)) {
+      triggers_(std::make_unique<TriggerBook>(engine, *world_, layers_)),
+      statics_(std::make_unique<StaticColliderGrid>()) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
     // Only objects that are awake have their bounds updated at each step (see addOwnObject).
@@ -421,6 +423,7 @@ void PhysicsWorld::attach(ColliderEntry& e, BodyEntry* body) {
 
 void PhysicsWorld::detach(ColliderEntry& e) {
     if (e.object) {
+        if (!e.body && !e.trigger) statics_->remove(*e.object);
         world_->removeCollisionObject(e.object.get());
         e.object.reset();
     }
@@ -450,6 +453,7 @@ void PhysicsWorld::addOwnObject(ColliderEntry& e) {
     // A static collider never moves: asleep, Bullet leaves its bound alone at every step (with a city
     // of them that is most of the step) and still collides it with whatever is awake.
     if (!e.body) object->setActivationState(ISLAND_SLEEPING);
+    if (!e.body && !e.trigger) statics_->add(*object);
     e.object = std::move(object);
 }
 
@@ -524,18 +528,37 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
     float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return std::nullopt;
     glm::vec3 end = origin + direction / length * maxDistance;
-    RayCallback callback(layerMask, ignore);
-    if (among)
-        ExactRay::test(among->leaves_, toBt(origin), toBt(end), callback);
-    else
-        ExactRay::test(*world_, toBt(origin), toBt(end), callback);
-    if (!callback.hit) return std::nullopt;
-    Contact c;
-    c.collider = callback.hit;
-    c.distance = callback.m_closestHitFraction * maxDistance;
-    c.point = origin + (end - origin) * callback.m_closestHitFraction;
-    c.normal = glm::normalize(toGlm(callback.normal));
-    return c;
+    btVector3 from = toBt(origin), to = toBt(end);
+    auto contact = [&](const RayCallback& callback) -> std::optional<Contact> {
+        if (!callback.hit) return std::nullopt;
+        Contact c;
+        c.collider = callback.hit;
+        c.distance = callback.m_closestHitFraction * maxDistance;
+        c.point = origin + (end - origin) * callback.m_closestHitFraction;
+        c.normal = glm::normalize(toGlm(callback.normal));
+        return c;
+    };
+    if (among) {
+        RayCallback callback(layerMask, ignore);
+        ExactRay::test(among->leaves_, from, to, callback);
+        return contact(callback);
+    }
+    // The static colliders near the ray from the grid and every body, each when the ray reaches its leaf
+    // in Bullet's tree: the same candidates as Bullet's own walk of its tree finds.
+    RayCallback near(layerMask, ignore);
+    ExactRay ray(from, to, near);
+    if (statics_->forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
+            if (ray.reaches(lo, hi)) ray.offer(object);
+        })) {
+        for (const auto& b : bodies_) {
+            const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(b->body->getBroadphaseHandle())->leaf;
+            if (ray.reaches(leaf->volume.Mins(), leaf->volume.Maxs())) ray.offer(*b->body);
+        }
+        if (ray.settled()) return contact(near);
+    }
+    RayCallback everywhere(layerMask, ignore);
+    ExactRay::test(*world_, from, to, everywhere);
+    return contact(everywhere);
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,

@@ -26,6 +26,7 @@ class Component;
 class Engine;
 class GameObject;
 class Rigidbody;
+class StaticColliderGrid;
 class TriggerBook;
 class WheelCollider;
 class WheelSet;
@@ -159,6 +160,7 @@ private:
     std::vector<ColliderEntry*> pending_;                    // enabled, to be placed at the next step or ray
     std::unique_ptr<WheelSet> wheels_;
     std::unique_ptr<TriggerBook> triggers_;
+    std::unique_ptr<StaticColliderGrid> statics_;  // the static solid colliders, for rays
 };
 
 }  // namespace kerb

@@ -1,4 +1,8 @@
 #include <cmath>
+#include <random>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <glm/common.hpp>
 
@@ -140,6 +144,115 @@ TEST_F(Rays, RaysAmongWhatABoxGatheredMeetWhatRaysThroughTheWorldMeet) {
                 EXPECT_EQ(among->normal, everywhere->normal);
             }
     EXPECT_GT(hits, 20) << "the rays meet the shelter, the ball and the late box, never the bus or the sensor";
+}
+
+// Boxes turned about the vertical, some on kinematic bodies, and the nearest of them along a ray
+// worked out from their sizes and poses alone, in doubles.
+class City : public PhysicsTest {
+protected:
+    struct Block {
+        GameObject* object;
+        glm::dvec3 centre, half;
+        double yaw;  // radians
+    };
+
+    GameObject& block(glm::vec3 centre, glm::vec3 size, float yawDegrees, bool kinematic = false) {
+        GameObject& o = box("Block" + std::to_string(blocks.size()), centre, size);
+        o.transform().setRotation(Transform::fromEuler({0, yawDegrees, 0}));
+        if (kinematic) o.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+        blocks.push_back({&o, centre, glm::dvec3(size) / 2.0, glm::radians(double(yawDegrees))});
+        return o;
+    }
+
+    // The distance along the ray to each block it meets (0 when it starts inside).
+    std::vector<std::pair<double, GameObject*>> meets(glm::vec3 origin, glm::vec3 direction, float reach) const {
+        std::vector<std::pair<double, GameObject*>> out;
+        for (const Block& b : blocks) {
+            if (!b.object->activeInHierarchy()) continue;
+            glm::dquat turn = glm::angleAxis(b.yaw, glm::dvec3(0, 1, 0));
+            glm::dvec3 from = glm::inverse(turn) * (glm::dvec3(origin) - b.centre);
+            glm::dvec3 along = glm::inverse(turn) * glm::normalize(glm::dvec3(direction));
+            double enter = 0, leave = reach;
+            bool missed = false;
+            for (int i = 0; i < 3 && !missed; ++i) {
+                if (std::fabs(along[i]) < 1e-12) {
+                    missed = std::fabs(from[i]) > b.half[i];
+                    continue;
+                }
+                double a = (-b.half[i] - from[i]) / along[i], c = (b.half[i] - from[i]) / along[i];
+                enter = std::max(enter, std::min(a, c));
+                leave = std::min(leave, std::max(a, c));
+                missed = enter > leave;
+            }
+            if (!missed) out.push_back({enter, b.object});
+        }
+        return out;
+    }
+
+    // Every ray's hit is the nearest block it meets (any of those met as near, within a hair), at
+    // that distance; rays that meet none hit nothing.
+    void expectNearest(int rays, unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> across(-160.0f, 160.0f), up(0.2f, 8.0f), unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> length(0.5f, 140.0f);
+        int hits = 0;
+        for (int i = 0; i < rays; ++i) {
+            glm::vec3 origin(across(random), up(random), across(random));
+            glm::vec3 direction(unit(random), unit(random) * 0.3f, unit(random));
+            if (glm::length(direction) < 0.1f) continue;
+            float reach = i % 4 == 0 ? length(random) : length(random) / 20.0f;
+            auto all = meets(origin, direction, reach);
+            double nearest = INFINITY;
+            for (auto& m : all) nearest = std::min(nearest, m.first);
+            std::optional<RayHit> hit = world.raycast(origin, direction, reach);
+            ASSERT_EQ(hit.has_value(), !all.empty()) << "ray " << i << " of " << reach << " m";
+            if (!hit) continue;
+            ++hits;
+            EXPECT_NEAR(hit->distance, nearest, 2e-3) << "ray " << i;
+            bool asNear = false;
+            for (auto& m : all) asNear |= m.second == hit->object.get() && m.first < nearest + 2e-3;
+            EXPECT_TRUE(asNear) << "ray " << i << " hit " << hit->object->name();
+        }
+        EXPECT_GT(hits, rays / 10);
+    }
+
+    std::vector<Block> blocks;
+};
+
+TEST_F(City, RaysMeetTheNearestOfManyStaticAndMovingCollidersAsTheyChange) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-150.0f, 150.0f), unit(0.0f, 1.0f);
+    block({0, -0.5f, 0}, {600, 1, 600}, 0);       // the ground, under every cell
+    block({-40, 2, 0}, {2, 4, 300}, 15);          // a long wall across many cells
+    for (int i = 0; i < 300; ++i) {
+        glm::vec3 size(0.5f + 30 * unit(random) * unit(random), 0.3f + 10 * unit(random), 0.5f + 12 * unit(random));
+        block({across(random), size.y / 2 + 3 * unit(random), across(random)}, size, 360 * unit(random), i % 25 == 0);
+    }
+    steps(1);
+    expectNearest(1500, 1);
+
+    // Static blocks destroyed or switched off, one moved while off, kinematic ones moved by the game.
+    for (size_t i = 2; i < blocks.size(); i += 7) {
+        if (i % 3 == 0) {
+            engine.destroy(*blocks[i].object);
+            blocks[i].object = nullptr;
+        } else {
+            blocks[i].object->setActive(false);
+        }
+    }
+    std::erase_if(blocks, [](const Block& b) { return !b.object; });
+    for (Block& b : blocks) {
+        if (b.object->getComponent<Rigidbody>()) {
+            b.centre += glm::dvec3(7, 0, -5);
+            b.object->transform().setPosition(glm::vec3(b.centre));
+        } else if (!b.object->activeSelf() && b.centre.x > 0) {
+            b.centre.z += 20;
+            b.object->transform().setPosition(glm::vec3(b.centre));
+            b.object->setActive(true);
+        }
+    }
+    steps(1);
+    expectNearest(1500, 2);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace kerb {
+
+// The static solid colliders of a world on a grid of square cells across the ground (x and z), so a
+// ray finds the few near it without walking Bullet's tree of the whole city. A collider spanning many
+// cells (the ground) is kept on a list of its own that every ray looks at.
+//
+// Only colliders that never move belong here, once they are in Bullet's world: the world adds one when
+// it places it and removes it before it goes (a collider moved is removed and placed again).
+class StaticColliderGrid {
+public:
+    static constexpr float kCellSize = 8.0f;
+    // Longest a ray's box on the ground may be, in cells, for the grid to answer it.
+    static constexpr int kMostCells = 64;
+
+    void add(btCollisionObject& object);
+    void remove(btCollisionObject& object);
+    size_t size() const { return items_.size() - free_.size(); }
+
+    // Calls visit(object, lo, hi) once for each collider whose cells the segment's box on the ground
+    // reaches, with the collider's bounds as Bullet's broadphase holds them.
+    // False, visiting nothing, when the segment's box covers more than kMostCells cells or an end is
+    // not a finite point.
+    template <class Visit>
+    bool forEachNear(const btVector3& from, const btVector3& to, Visit&& visit);
+
+private:
+    struct Item {
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        btCollisionObject* object = nullptr;
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // the cells it covers
+        bool wide = false;
+        uint32_t seen = 0;  // the last search that visited it
+    };
+    static int cellOf(btScalar v);
+    static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+
+    std::vector<Item> items_;  // indexed by the object's user index 3
+    std::vector<int> free_;
+    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    std::vector<int> wide_;
+    uint32_t search_ = 0;
+};
+
+template <class Visit>
+bool StaticColliderGrid::forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return false;
+    int x0 = cellOf(std::min(from.x(), to.x())), x1 = cellOf(std::max(from.x(), to.x()));
+    int z0 = cellOf(std::min(from.z(), to.z())), z1 = cellOf(std::max(from.z(), to.z()));
+    if (int64_t(x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
+    uint32_t search = ++search_;
+    for (int i : wide_) visit(*items_[size_t(i)].object, items_[size_t(i)].lo, items_[size_t(i)].hi);
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+            auto cell = cells_.find(key(x, z));
+            if (cell == cells_.end()) continue;
+            for (int i : cell->second) {
+                Item& item = items_[size_t(i)];
+                if (item.seen == search) continue;
+                item.seen = search;
+                visit(*item.object, item.lo, item.hi);
+            }
+        }
+    return true;
+}
+
+}  // namespace kerb
