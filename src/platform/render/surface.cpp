@@ -10,13 +10,16 @@ std::optional<Surface> surfaceNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::string surfaceConstant(Surface surface) {
+    std::string name = "SURFACE_";
+    for (char c : kSurfaceNames[std::size_t(surface)]) name += char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
 std::string surfaceConstantsGlsl() {
     std::string out;
-    for (std::size_t i = 0; i < kSurfaceNames.size(); ++i) {
-        std::string upper;
-        for (char c : kSurfaceNames[i]) upper += char(std::toupper(static_cast<unsigned char>(c)));
-        out += "const int SURFACE_" + upper + " = " + std::to_string(i) + ";\n";
-    }
+    for (std::size_t i = 0; i < kSurfaceNames.size(); ++i)
+        out += "const int " + surfaceConstant(Surface(i)) + " = " + std::to_string(i) + ";\n";
     return out;
 }
 

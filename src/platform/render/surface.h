@@ -19,7 +19,9 @@ static_assert(kSurfaceNames.size() == std::size_t(Surface::Glass) + 1, "one name
 
 std::optional<Surface> surfaceNamed(std::string_view name);
 
-// GLSL lines declaring every kind's constant, with the value the renderer passes as uSurface.
+// A kind's constant in the shaders: "SURFACE_ROAD" for Surface::Road.
+std::string surfaceConstant(Surface surface);
+// GLSL lines declaring every kind's constant, with its number.
 std::string surfaceConstantsGlsl();
 
 }  // namespace kerb

@@ -62,7 +62,12 @@ float largestScale(const glm::mat4& m) {
 }  // namespace
 
 WorldRenderer::WorldRenderer(const std::string& header, bool shadows)
-    : lit_(header, "lit.vert", "lit.frag"), depth_(header, "depth.vert", "depth.frag"), sky_(header, "sky.vert", "sky.frag") {
+    : depth_(header, "depth.vert", "depth.frag"), sky_(header, "sky.vert", "sky.frag") {
+    for (size_t kind = 0; kind < kSurfaceNames.size(); ++kind)
+        for (int shadowed = 0; shadowed < 2; ++shadowed)
+            lit_.push_back(std::make_unique<GlProgram>(header + "#define LIT_SURFACE " + surfaceConstant(Surface(kind)) +
+                                                           "\n#define LIT_SHADOWS " + std::to_string(shadowed) + "\n",
+                                                       "lit.vert", "lit.frag"));
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     for (int i = 0; i < PrimitiveMeshes::kCount; ++i) {
@@ -147,23 +152,27 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
     glDisable(GL_BLEND);
 
     bool shadows = style.shadows && shadowsDrawn_;
-    lit_.use();
-    setSkyUniforms(lit_, scene.sun());
-    setMat4(lit_.uniform("uViewProj"), viewProjection);
-    setVec3(lit_.uniform("uCameraPos"), view.position);
     float density = style.fog ? std::max(kFogDensity, 2.0f / std::max(camera.farClip, 1.0f)) : 0.0f;
-    glUniform1f(lit_.uniform("uFogDensity"), density);
-    glUniform1f(lit_.uniform("uTime"), float(std::fmod(scene.time(), 3600.0)));
-    glUniform1i(lit_.uniform("uShadows"), shadows ? 1 : 0);
-    if (shadowMap_) {
-        setMat4(lit_.uniform("uShadowViewProj"), shadowViewProjection_);
-        glUniform1f(lit_.uniform("uShadowTexel"), 1.0f / float(shadowMap_->size()));
-        glUniform1i(lit_.uniform("uShadowTaps"), lowDetail_ ? 1 : 4);
+    for (size_t kind = 0; kind < kSurfaceNames.size(); ++kind) {
+        const GlProgram& p = lit(Surface(kind), shadows);
+        p.use();
+        setSkyUniforms(p, scene.sun());
+        setMat4(p.uniform("uViewProj"), viewProjection);
+        setVec3(p.uniform("uCameraPos"), view.position);
+        glUniform1f(p.uniform("uFogDensity"), density);
+        glUniform1f(p.uniform("uTime"), float(std::fmod(scene.time(), 3600.0)));
+        if (shadows) {
+            setMat4(p.uniform("uShadowViewProj"), shadowViewProjection_);
+            glUniform1f(p.uniform("uShadowTexel"), 1.0f / float(shadowMap_->size()));
+            glUniform1i(p.uniform("uShadowTaps"), lowDetail_ ? 1 : 4);
+            glUniform1i(p.uniform("uShadowMap"), 0);
+        }
+    }
+    if (shadows) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
     }
-    glUniform1i(lit_.uniform("uShadowMap"), 0);
-    int draws = drawBatches(scene, viewProjection, Pass::Lit, detail);
+    int draws = drawBatches(scene, viewProjection, Pass::Lit, detail, shadows);
 
     if (style.sky) {
         glDisable(GL_CULL_FACE);
@@ -183,7 +192,8 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
     return draws;
 }
 
-int WorldRenderer::drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail) {
+int WorldRenderer::drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail,
+                               bool shadows) {
     auto planes = frustumPlanes(viewProjection);
     // Every instance the pass draws goes up in one buffer, so the driver makes one copy, not one a draw.
     struct Draw {
@@ -231,13 +241,16 @@ int WorldRenderer::drawBatches(const RenderScene& scene, const glm::mat4& viewPr
     if (draws.empty()) return 0;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staged_.size() * sizeof(RenderScene::Instance)), staged_.data(), GL_STREAM_DRAW);
-    GLint surfaceLocation = pass == Pass::Lit ? lit_.uniform("uSurface") : -1;
+    const GlProgram* program = nullptr;
     for (const Draw& d : draws) {
         // Seen through the camera's axes, outward faces turn clockwise on screen; a mirrored object's
         // the other way.
         glFrontFace(d.batch->mirrored ? GL_CCW : GL_CW);
         if (pass == Pass::Lit) {
-            glUniform1i(surfaceLocation, int(d.batch->surface));
+            if (const GlProgram& p = lit(d.batch->surface, shadows); &p != program) {
+                p.use();
+                program = &p;
+            }
             if (d.batch->transparent) {  // these come last
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

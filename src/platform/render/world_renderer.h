@@ -50,9 +50,11 @@ private:
         glm::vec3 eye;
         float pixelsPerUnit;
     };
-    int drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail);
+    // `shadows`: the lit programs that read the shadow map (Lit pass only).
+    int drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail, bool shadows = false);
+    const GlProgram& lit(Surface surface, bool shadows) const { return *lit_[size_t(surface) * 2 + (shadows ? 1 : 0)]; }
 
-    GlProgram lit_;
+    std::vector<std::unique_ptr<GlProgram>> lit_;  // one a kind of surface, without and with shadows
     GlProgram depth_;
     GlProgram sky_;
     GLuint instanceBuffer_ = 0;

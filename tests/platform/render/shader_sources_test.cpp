@@ -17,7 +17,7 @@ TEST(ShaderSources, StagesComeWithTheirIncludesAndTheSurfaceConstants) {
     EXPECT_EQ(lit->find("#include"), std::string::npos);
     EXPECT_NE(lit->find("const int SURFACE_WATER = " + std::to_string(int(Surface::Water)) + ";"), std::string::npos);
     // The lit shader tells the kinds apart by their names only.
-    EXPECT_FALSE(std::regex_search(*lit, std::regex(R"(uSurface\s*==\s*[0-9])")));
+    EXPECT_FALSE(std::regex_search(*lit, std::regex(R"(LIT_SURFACE\s*==\s*[0-9])")));
 
     EXPECT_FALSE(ShaderSources::stage("missing.frag", &error));
     EXPECT_NE(error.find("missing.frag"), std::string::npos);

@@ -9,8 +9,9 @@ in vec4 vEmission;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
 uniform float uTime;
-uniform int uSurface;
-uniform int uShadows;
+// Each kind of surface, with and without shadows, is a program of its own: LIT_SURFACE (a SURFACE_
+// constant) and LIT_SHADOWS (0 or 1) come in its header. A software rasteriser runs every side of a
+// branch for a block of pixels, so what a branch on a uniform would leave out still costs there.
 uniform mat4 uShadowViewProj;
 uniform float uShadowTexel;
 uniform int uShadowTaps;  // 4: a soft edge; 1 (low detail): the sampler's own filtering only
@@ -34,7 +35,6 @@ float band(float x, float centre, float halfWidth, float w) {
     return 1.0 - smoothstep(halfWidth - w, halfWidth + w, abs(x - centre));
 }
 float sunShadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
     vec4 p = uShadowViewProj * vec4(vWorld + n * 0.06, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
@@ -57,14 +57,14 @@ void main() {
     vec3 glow = vEmission.rgb;
     float gloss = vEmission.a;
     bool top = vLocalNormal.y > 0.5;
-    if (uSurface == SURFACE_ROAD || uSurface == SURFACE_CROSSING) {
+    if (LIT_SURFACE == SURFACE_ROAD || LIT_SURFACE == SURFACE_CROSSING) {
         vec2 p = vLocal.xz;
         float grain = noise(p * 2.3);
         albedo = vec3(0.25, 0.255, 0.265) * (0.86 + 0.24 * grain) * vColor.rgb;
         if (top) {
             float halfWidth = vScale.x * 0.5;
             float paint;
-            if (uSurface == SURFACE_ROAD) {
+            if (LIT_SURFACE == SURFACE_ROAD) {
                 float along = p.y / 6.0;
                 float dash = band(fract(along), 0.5, 0.27, fwidth(along));
                 paint = band(p.x, 0.0, 0.075, fwidth(p.x)) * dash;
@@ -76,7 +76,7 @@ void main() {
             albedo = mix(albedo, vec3(0.93, 0.91, 0.84), clamp(paint, 0.0, 1.0) * (0.8 + 0.2 * grain));
         }
         gloss = 0.06;
-    } else if (uSurface == SURFACE_WINDOWS) {  // building walls
+    } else if (LIT_SURFACE == SURFACE_WINDOWS) {  // building walls
         if (abs(vLocalNormal.y) < 0.5) {
             // A whole number of windows across each wall and of floors up it.
             bool sideX = abs(vLocalNormal.x) > 0.5;
@@ -95,14 +95,14 @@ void main() {
         } else if (top) {
             albedo *= 0.62;
         }
-    } else if (uSurface == SURFACE_GRASS) {
+    } else if (LIT_SURFACE == SURFACE_GRASS) {
         albedo = vec3(0.36, 0.55, 0.25) * vColor.rgb * (0.8 + 0.36 * noise(vLocal.xz * 0.6));
         gloss = 0.02;
-    } else if (uSurface == SURFACE_WATER) {
+    } else if (LIT_SURFACE == SURFACE_WATER) {
         albedo = vec3(0.14, 0.33, 0.42) * vColor.rgb;
         n = normalize(n + 0.06 * vec3(sin(vWorld.x * 0.9 + uTime * 1.3), 0.0, cos(vWorld.z * 0.7 + uTime * 1.1)));
         gloss = 0.9;
-    } else if (uSurface == SURFACE_GLASS) {
+    } else if (LIT_SURFACE == SURFACE_GLASS) {
         albedo = vec3(0.12, 0.16, 0.2) * vColor.rgb;
         gloss = 0.95;
     }
@@ -114,7 +114,11 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     // A face the sun only grazes reads its shadow map at a slant, where the map's texels make a speckle of
     // lit and shadowed spots: such a face fades into its own shadow instead, as the sun leaves it anyway.
+#if LIT_SHADOWS
     float shadow = ndl > 0.0 ? sunShadow(n) * smoothstep(0.0, 0.2, ndl) : 1.0;
+#else
+    float shadow = 1.0;
+#endif
     vec3 ambient = mix(uGround * 0.55, mix(uHorizon, uZenith, 0.55) * 0.62, n.y * 0.5 + 0.5);
     vec3 colour = base * (ambient + uSunColor * ndl * shadow);
     if (gloss > 0.1) {
