@@ -114,7 +114,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
                                                        configuration_.get())),
       filter_(std::make_unique<LayerFilter>(layers_)),
       wheels_(std::make_unique<WheelSet>(*this)),
-      triggers_(std::make_unique<TriggerBook>(engine, *world_, layers_)),
+      triggers_(std::make_unique<TriggerBook>(engine, *world_, layers_, bodies_)),
       statics_(std::make_unique<StaticColliderGrid>()) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));

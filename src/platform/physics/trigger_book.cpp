@@ -39,8 +39,9 @@ struct Gather : btBroadphaseAabbCallback {
 
 }  // namespace
 
-TriggerBook::TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers)
-    : engine_(engine), world_(world), layers_(layers) {}
+TriggerBook::TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
+                         const std::vector<std::unique_ptr<PhysicsWorld::BodyEntry>>& bodies)
+    : engine_(engine), world_(world), layers_(layers), bodies_(bodies) {}
 
 void TriggerBook::add(PhysicsWorld::ColliderEntry& trigger) { triggers_.push_back(&trigger); }
 
@@ -67,7 +68,22 @@ void TriggerBook::collectOverlaps(const PhysicsWorld::ColliderEntry& t, std::vec
     btVector3 lo, hi;
     t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
     Gather near;
-    world_.getBroadphase()->aabbTest(lo, hi, near);
+    if (triggerMoves) {
+        world_.getBroadphase()->aabbTest(lo, hi, near);
+    } else {
+        // A trigger that stays put only meets what moves: the moving bodies and the triggers they
+        // carry, each taken when its leaf in Bullet's tree overlaps, as the tree's own search would.
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+        auto consider = [&](btCollisionObject* object) {
+            if (Intersect(static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume, bounds))
+                near.found.push_back(object);
+        };
+        for (const auto& b : bodies_) {
+            if (!b->moves()) continue;
+            consider(b->body.get());
+            for (const PhysicsWorld::ColliderEntry* e : b->triggers) consider(e->object.get());
+        }
+    }
 
     auto wants = [&](const PhysicsWorld::ColliderEntry& o, bool otherMoves) {
         const Collider* oc = o.collider.get();

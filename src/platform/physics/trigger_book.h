@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -17,7 +18,9 @@ class Engine;
 // stay and leave notices that follow from it (the rules are written at PhysicsWorld).
 class TriggerBook {
 public:
-    TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers);
+    // `bodies`: the world's bodies, read at each step.
+    TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
+                const std::vector<std::unique_ptr<PhysicsWorld::BodyEntry>>& bodies);
 
     // A trigger placed in the world.
     void add(PhysicsWorld::ColliderEntry& trigger);
@@ -49,6 +52,7 @@ private:
     Engine& engine_;
     btCollisionWorld& world_;
     const LayerMatrix& layers_;
+    const std::vector<std::unique_ptr<PhysicsWorld::BodyEntry>>& bodies_;
     std::vector<PhysicsWorld::ColliderEntry*> triggers_;
     std::vector<Pair> pairs_;  // overlaps of the last step, sorted
     std::vector<Notice> pendingLeaves_;

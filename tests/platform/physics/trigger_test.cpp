@@ -122,6 +122,17 @@ TEST_F(Triggers, AKinematicBodyMovedByItsTransformFiresThem) {
     EXPECT_EQ(volume->count("leave Car"), 1);
 }
 
+TEST_F(Triggers, ABodyThatFallsAsleepInsideAVolumeStaysInIt) {
+    body->gameObject().setActive(false);
+    ground().transform().setPosition({0, -1.5f, 0});
+    Rigidbody& crate = ball("Crate", {0.3f, -0.5f, 0}, 0.5f);
+    steps(400);  // long enough to come to rest and be put to sleep
+    EXPECT_EQ(volume->count("enter Crate"), 1);
+    EXPECT_EQ(volume->count("leave Crate"), 0);
+    EXPECT_EQ(volume->notices.back(), "stay Crate@400");
+    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.01f);
+}
+
 TEST_F(Triggers, StaticCollidersNeverFireStaticTriggers) {
     box("Wall", {0.5f, 0, 0}, {1, 1, 1});
     steps(3);
