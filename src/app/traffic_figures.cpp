@@ -127,21 +127,22 @@ void TrafficFigures::observe(float step) {
     seconds_ += step;
 
     const glm::vec3 at = bus->transform().position();
-    std::vector<GameObject*> cars = engine_.findAllWithTag("Traffic_Car");
     int near = 0;
     bool met = false;
-    for (GameObject* car : cars) {
-        if (!hasRoute(*car)) continue;
+    // Counting needs no order, and a timed run pays for what it costs.
+    engine_.forEachWithTag("Traffic_Car", [&](const GameObject& car) {
+        if (!hasRoute(car)) return;
         aliveSum_ += 1.0;
-        float d = ground(car->transform().position(), at);
+        float d = ground(car.transform().position(), at);
         if (d < kNear) ++near;
         if (d < kMet) met = true;
-    }
+    });
     nearNow_ = near;
     nearSum_ += near;
     nearMax_ = std::max(nearMax_, near);
     if (!detailed_) return;
 
+    std::vector<GameObject*> cars = engine_.findAllWithTag("Traffic_Car");
     findSceneryOnce();
     for (GameObject* car : cars)
         if (std::find(seen_.begin(), seen_.end(), Handle<GameObject>(car)) == seen_.end()) {

@@ -1,8 +1,6 @@
 #include "game/traffic/car_instantiate.h"
 
-#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -59,6 +57,13 @@ void Car_Instantiate::start() {
     playerCar = engine().findWithTag("Player");
     checkPoints.clear();
     for (GameObject* o : PathParent->activeDescendants()) checkPoints.emplace_back(o);
+    lanes.clear();
+    for (const Handle<GameObject>& c : checkPoints) {
+        const Transform& t = c->transform();
+        lanes.push_back({t.position(), t.forward(), t.right()});
+    }
+    occupied.assign(checkPoints.size(), 0);
+    for (int a : Car_Generated_At_Index) occupied[size_t(a)] = 1;
 }
 
 void Car_Instantiate::update() {
@@ -89,29 +94,31 @@ void Car_Instantiate::Destory_Cars() {
 void Car_Instantiate::Genrate_Cars() {
     if (Car.empty()) return;  // no templates, no cars
     const int count = int(checkPoints.size());
-    std::optional<std::vector<glm::vec3>> vehicles;  // where the bus and the traffic are, once needed
+    bool vehiclesFound = false;
     // Of the indices from 10 up, only multiples of 4 are candidates (of 2 with more traffic).
     const int limit = totalCars * trafficScale();
     const float removeDistance = kRemoveDistance * reach();
     for (int a = 12; a < count; a += candidateStep()) {
         if (j >= limit) continue;
-        if (std::find(Car_Generated_At_Index.begin(), Car_Generated_At_Index.end(), a) != Car_Generated_At_Index.end())
-            continue;
+        if (occupied[size_t(a)]) continue;
         // A car made this far away would go in the next removal pass, drawn for one frame and never met.
         if (distanceToPlayer(*checkPoints[size_t(a)]) >= removeDistance) continue;
         // Nor one into a car that has driven onto its checkpoint, or into the bus: it stays free.
         const glm::vec3 place = checkPoints[size_t(a)]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
-        if (!vehicles) {
-            vehicles.emplace(1, playerCar->transform().position());
-            for (const GameObject* car : engine().findAllWithTag(kTrafficTag)) vehicles->push_back(car->transform().position());
+        if (!vehiclesFound) {
+            std::vector<glm::vec3> found(1, playerCar->transform().position());
+            engine().forEachWithTag(kTrafficTag, [&](const GameObject& car) { found.push_back(car.transform().position()); });
+            vehicles.assign(found);
+            vehiclesFound = true;
         }
-        const GameObject& checkpoint = *checkPoints[size_t(a)];
+        const Lane& lane = lanes[size_t(a)];
         auto inTheWay = [&](glm::vec3 v) {
             if (trafficScale() == 1) return glm::distance(v, place) < kSpawnClearance;
-            const glm::vec3 local = checkpoint.transform().inverseTransformPoint(v);
-            return std::fabs(local.x) < kLaneClearance && std::fabs(local.z) < kSpawnClearance;
+            const glm::vec3 d = v - lane.at;
+            return std::fabs(glm::dot(d, lane.across)) < kLaneClearance && std::fabs(glm::dot(d, lane.ahead)) < kSpawnClearance;
         };
-        if (std::any_of(vehicles->begin(), vehicles->end(), inTheWay)) continue;
+        if (vehicles.anyNear(place, inTheWay)) continue;
+        const GameObject& checkpoint = *checkPoints[size_t(a)];
         const GameObject& model = *Car[size_t(engine().random().range(0, int(Car.size())))];
         const glm::vec3 at = checkpoint.transform().position();
         // Both end the whole pass for this frame, not just this candidate.
@@ -122,8 +129,9 @@ void Car_Instantiate::Genrate_Cars() {
         glm::vec3 placed = car.transform().position();
         car.transform().setPosition({placed.x, at.y + 2.0f, placed.z});
         Instantiated_Cars.emplace_back(&car);
-        vehicles->push_back(car.transform().position());
+        vehicles.add(car.transform().position());
         Car_Generated_At_Index.push_back(a);
+        occupied[size_t(a)] = 1;
         ++j;
         navScript = car.getComponent<NavigationScript>();
         buildRoute(a);
@@ -163,8 +171,10 @@ void Car_Instantiate::remove_Car_Index() {
     if (Car_Generated_At_Index.empty()) return;
     for (size_t index = 0; index < Car_Generated_At_Index.size(); ++index) {
         const GameObject& checkpoint = *checkPoints[size_t(Car_Generated_At_Index[index])];
-        if (distanceToPlayer(checkpoint) > kReleaseDistance * reach())
+        if (distanceToPlayer(checkpoint) > kReleaseDistance * reach()) {
+            occupied[size_t(Car_Generated_At_Index[index])] = 0;
             Car_Generated_At_Index.erase(Car_Generated_At_Index.begin() + std::ptrdiff_t(index));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "game/traffic/vehicle_cells.h"
 #include "platform/core/behaviour.h"
 
 namespace kerb::game {
@@ -54,6 +55,16 @@ private:
     static float reach();
 
     Handle<GameObject> playerCar;
+    // Each checkpoint's place and its lane's way on the ground (checkpoints do not move), and whether it
+    // is among Car_Generated_At_Index: with dense traffic both are asked for every candidate every frame.
+    struct Lane {
+        glm::vec3 at, ahead, across;
+    };
+    std::vector<Lane> lanes;
+    std::vector<char> occupied;
+    // The bus and the traffic, found in a frame's pass once needed; the cells as wide as the widest look:
+    // 12 along a lane and 2.5 across.
+    VehicleCells vehicles{13.0f};
     [[maybe_unused]] int totalLength = 0;         // no operation uses it
     [[maybe_unused]] int PreviousCar_Index = 0;   // no operation uses it
     [[maybe_unused]] bool firstCarGenerated = false;    // no operation uses it

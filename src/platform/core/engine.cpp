@@ -182,6 +182,13 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+void Engine::forEachWithTag(std::string_view tag, const std::function<void(const GameObject&)>& visit) const {
+    auto it = tagged_.find(std::string(tag));
+    if (it == tagged_.end()) return;
+    for (const GameObject* o : it->second)
+        if (o->activeInHierarchy_ && !o->destroyPending_) visit(*o);
+}
+
 std::vector<size_t> Engine::hierarchyPlace(const GameObject& o) {
     std::vector<size_t> positions;
     for (const GameObject* at = &o; at; at = at->parent_) {

@@ -65,6 +65,10 @@ public:
     // Active objects only, depth first from the roots in creation order.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same objects in no particular order, for a caller that only looks at each: putting them in
+    // order costs a walk up each one's parents and along its siblings. `visit` must not create, destroy
+    // or retag objects.
+    void forEachWithTag(std::string_view tag, const std::function<void(const GameObject&)>& visit) const;
     GameObject* find(std::string_view name) const;
     // By absolute path "/Root/Child".
     GameObject* findPath(std::string_view path) const;

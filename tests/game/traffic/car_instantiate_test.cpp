@@ -166,22 +166,24 @@ TEST_F(SpawnerTest, RoutesRunForwardToBeforeABreakOrBackDownTheChain) {
     }
 }
 
+// With four times the traffic (a benchmark's) both reach twice as far.
 TEST_F(SpawnerTest, CarsGoAtSixtyAndCheckpointsFreeBeyondSeventy) {
     struct Case {
+        int scale;
         float playerAt;              // along -x, once the car stands at the origin
         bool checkpointUnderTheCar;  // else on the ground, at the origin too
         bool carStays;
         bool checkpointStaysOccupied;
     };
     const Case cases[] = {
-        {59.99f, true, true, true},
-        {60.0f, true, false, true},
-        {70.0f, false, false, true},
-        {70.01f, false, false, false},
+        {1, 59.99f, true, true, true},    {1, 60.0f, true, false, true},   {1, 70.0f, false, false, true},
+        {1, 70.01f, false, false, false}, {4, 119.99f, true, true, true},  {4, 120.0f, true, false, true},
+        {4, 140.0f, false, false, true},  {4, 140.01f, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.playerAt);
-        path(20);
+        SCOPED_TRACE(std::to_string(c.scale) + "x, the player at " + std::to_string(c.playerAt));
+        Car_Instantiate::trafficScale() = c.scale;
+        path(13);  // one candidate, 12, at either scale
         spawner->totalCars = 1;
         checkpoint(12).transform().setPosition({0.0f, -2.0f, 0.0f});  // the car starts 2 above it
         player.transform().setPosition({-30.0f, 0.0f, 0.0f});
@@ -196,6 +198,54 @@ TEST_F(SpawnerTest, CarsGoAtSixtyAndCheckpointsFreeBeyondSeventy) {
         EXPECT_EQ(spawner->Instantiated_Cars.at(0).get() == first, c.carStays);
         EXPECT_EQ(occupied() == std::vector<int>{12}, c.checkpointStaysOccupied);
         spawner->gameObject().setActive(false);
+    }
+}
+
+// A benchmark's denser traffic: every second checkpoint from 12 takes a car, up to `totalCars` times the
+// scale; only a vehicle in the candidate's own lane (within 2.5 across it, 12 along it) keeps it free,
+// where the usual traffic keeps 12 clear all round; and a car near the end of the chain gets a route
+// back down it instead of none.
+TEST_F(SpawnerTest, MoreTrafficTakesEverySecondCheckpointAndKeepsClearOnlyInTheLane) {
+    Car_Instantiate::trafficScale() = 4;
+    path(40);
+    spawner->totalCars = 100;
+    frames(1);
+    EXPECT_EQ(occupied(), run(12, 38, 2));
+    EXPECT_EQ(routeOf(12), run(12, 2, -1)) << "12 + 30 is past the end of a 40-checkpoint chain";
+    spawner->gameObject().setActive(false);
+
+    path(40);
+    spawner->totalCars = 2;
+    frames(1);
+    EXPECT_EQ(occupied(), run(12, 26, 2)) << "up to 2 cars, four times";
+    spawner->gameObject().setActive(false);
+
+    struct Case {
+        glm::vec3 offset;  // of another car from checkpoint 12's place; the checkpoint faces +z
+        bool keepsItFreeAt1, keepsItFreeAt4;
+    };
+    const Case cases[] = {
+        {{3.5f, 0.0f, 0.0f}, true, false},    // in the next lane
+        {{-2.4f, 0.0f, 0.0f}, true, true},    // beside it, in the same lane
+        {{0.0f, 0.0f, 11.9f}, true, true},    // just ahead
+        {{0.0f, 0.0f, -12.1f}, false, false}, // clear behind
+        {{2.4f, 0.0f, 11.9f}, false, true},   // 12.14 off, but in the lane
+        {{8.6f, 0.0f, 8.6f}, false, false},   // 12.16 off, in the next lane but one
+    };
+    for (int scale : {1, 4}) {
+        Car_Instantiate::trafficScale() = scale;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(scale) + "x, a car at " + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.z));
+            path(20);
+            GameObject& other = engine.createObject("Other");
+            other.setTag("Traffic_Car");
+            other.transform().setPosition(checkpoint(12).transform().position() + glm::vec3(0.0f, 2.0f, 0.0f) + c.offset);
+            frames(1);
+            const bool free = occupied().empty() || occupied().front() != 12;
+            EXPECT_EQ(free, scale == 1 ? c.keepsItFreeAt1 : c.keepsItFreeAt4);
+            engine.destroy(other);
+            spawner->gameObject().setActive(false);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/describe.h"
 #include "platform/core/engine_system.h"
 #include "recorder.h"
@@ -98,7 +100,16 @@ TEST_F(Lifecycle, FindersSeeActiveObjectsOnly) {
     EXPECT_EQ(engine.findPath("/bay"), &a) << "paths find inactive objects too";
 }
 
+// forEachWithTag visits what findAllWithTag finds, in whatever order, at every step.
 TEST_F(Lifecycle, FindByTagFollowsRetaggingDestructionAndHierarchyOrder) {
+    auto visited = [&] {
+        std::vector<GameObject*> seen;
+        engine.forEachWithTag("Player", [&](const GameObject& o) { seen.push_back(const_cast<GameObject*>(&o)); });
+        std::vector<GameObject*> found = engine.findAllWithTag("Player");
+        std::sort(seen.begin(), seen.end());
+        std::sort(found.begin(), found.end());
+        return seen == found;
+    };
     GameObject& level = engine.createObject("level");
     GameObject& late = engine.createObject("late");
     late.setTag("Player");
@@ -106,16 +117,25 @@ TEST_F(Lifecycle, FindByTagFollowsRetaggingDestructionAndHierarchyOrder) {
     early.setTag("Player");
     EXPECT_EQ(engine.findWithTag("Player"), &early);
     EXPECT_EQ(engine.findAllWithTag("Player"), (std::vector<GameObject*>{&early, &late}));
+    EXPECT_TRUE(visited());
+    level.setActive(false);
+    EXPECT_EQ(engine.findAllWithTag("Player"), (std::vector<GameObject*>{&late}));
+    EXPECT_TRUE(visited()) << "inactive";
+    level.setActive(true);
     early.setTag("Untagged");
     EXPECT_EQ(engine.findWithTag("Player"), &late);
+    EXPECT_TRUE(visited()) << "retagged";
     engine.destroy(late);
     EXPECT_EQ(engine.findWithTag("Player"), nullptr) << "pending destruction is not found";
+    EXPECT_TRUE(visited()) << "pending destruction";
     frames(1);
     GameObject& t = engine.createTemplate("T");
     t.setTag("Player");
     EXPECT_EQ(engine.findWithTag("Player"), nullptr) << "templates are never found";
+    EXPECT_TRUE(visited()) << "a template";
     EXPECT_EQ(engine.instantiate(t).tag(), "Player");
     EXPECT_NE(engine.findWithTag("Player"), nullptr);
+    EXPECT_TRUE(visited()) << "a copy";
 }
 
 TEST_F(Lifecycle, ActiveDescendantsAreTheObjectThenDepthFirst) {
