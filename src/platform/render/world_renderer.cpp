@@ -20,9 +20,10 @@ constexpr glm::vec3 kGround{0.46f, 0.45f, 0.42f};
 constexpr glm::vec3 kMapClear{0.36f, 0.42f, 0.36f};  // behind a view without sky (the minimap's ground)
 constexpr float kFogDensity = 0.0042f;
 constexpr int kShadowMapSize = 1024;
-constexpr float kShadowRadius = 60.0f;
+constexpr float kShadowRadius = 60.0f;  // metres of shadow around the point the camera looks at
 const int kPlane = PrimitiveMeshes::find("plane");
-constexpr float kCoarseBelowPixels = 14.0f;  // curved meshes smaller than this radius on screen are drawn coarse  // metres of shadow around the point the camera looks at
+constexpr float kCoarseBelowPixels = 14.0f;  // curved meshes smaller than this radius on screen are drawn coarse
+constexpr float kShadowNormalOffset = 0.06f;  // metres: the shader reads the shadow this far off the surface
 
 
 glm::vec3 linear(glm::vec3 c) { return c * c; }
@@ -62,12 +63,8 @@ float largestScale(const glm::mat4& m) {
 }  // namespace
 
 WorldRenderer::WorldRenderer(const std::string& header, bool shadows)
-    : depth_(header, "depth.vert", "depth.frag"), sky_(header, "sky.vert", "sky.frag") {
-    for (size_t kind = 0; kind < kSurfaceNames.size(); ++kind)
-        for (int shadowed = 0; shadowed < 2; ++shadowed)
-            lit_.push_back(std::make_unique<GlProgram>(header + "#define LIT_SURFACE " + surfaceConstant(Surface(kind)) +
-                                                           "\n#define LIT_SHADOWS " + std::to_string(shadowed) + "\n",
-                                                       "lit.vert", "lit.frag"));
+    : header_(header), depth_(header, "depth.vert", "depth.frag"), sky_(header, "sky.vert", "sky.frag") {
+    makeLitPrograms();
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     for (int i = 0; i < PrimitiveMeshes::kCount; ++i) {
@@ -95,9 +92,19 @@ glm::mat4 WorldRenderer::projection(const RenderScene::View& view, float aspect)
     return view.camera->projection(aspect);
 }
 
+void WorldRenderer::makeLitPrograms() {
+    lit_.clear();
+    for (size_t kind = 0; kind < kSurfaceNames.size(); ++kind)
+        for (int taps : {0, lowDetail_ ? 1 : 4})
+            lit_.push_back(std::make_unique<GlProgram>(header_ + "#define LIT_SURFACE " + surfaceConstant(Surface(kind)) +
+                                                           "\n#define LIT_SHADOW_TAPS " + std::to_string(taps) + "\n",
+                                                       "lit.vert", "lit.frag"));
+}
+
 void WorldRenderer::setLowDetail(bool low) {
     if (low == lowDetail_) return;
     lowDetail_ = low;
+    makeLitPrograms();
     if (shadowMap_) shadowMap_ = std::make_unique<ShadowMap>(low ? kShadowMapSize / 2 : kShadowMapSize);
     shadowsDrawn_ = false;
 }
@@ -129,7 +136,8 @@ int WorldRenderer::drawShadows(const RenderScene& scene, const RenderScene::View
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     setMat4(depth_.uniform("uViewProj"), shadowViewProjection_);
-    int draws = drawBatches(scene, shadowViewProjection_, Pass::Shadow, {false, {}, 1.0f / texel});
+    stage(scene, shadowViewProjection_, Pass::Shadow, {false, {}, 1.0f / texel}, false);
+    int draws = drawDepth(false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
     return draws;
@@ -152,19 +160,21 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
     glDisable(GL_BLEND);
 
     bool shadows = style.shadows && shadowsDrawn_;
+    stage(scene, viewProjection, Pass::Lit, detail, shadows);
+    int draws = 0;
     float density = style.fog ? std::max(kFogDensity, 2.0f / std::max(camera.farClip, 1.0f)) : 0.0f;
-    for (size_t kind = 0; kind < kSurfaceNames.size(); ++kind) {
-        const GlProgram& p = lit(Surface(kind), shadows);
+    for (size_t i = 0; i < lit_.size(); ++i) {
+        const GlProgram& p = *lit_[i];
+        bool shadowed = i % 2 == 1;
         p.use();
         setSkyUniforms(p, scene.sun());
         setMat4(p.uniform("uViewProj"), viewProjection);
         setVec3(p.uniform("uCameraPos"), view.position);
         glUniform1f(p.uniform("uFogDensity"), density);
         glUniform1f(p.uniform("uTime"), float(std::fmod(scene.time(), 3600.0)));
-        if (shadows) {
+        if (shadowed && shadows) {
             setMat4(p.uniform("uShadowViewProj"), shadowViewProjection_);
             glUniform1f(p.uniform("uShadowTexel"), 1.0f / float(shadowMap_->size()));
-            glUniform1i(p.uniform("uShadowTaps"), lowDetail_ ? 1 : 4);
             glUniform1i(p.uniform("uShadowMap"), 0);
         }
     }
@@ -172,7 +182,17 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
     }
-    int draws = drawBatches(scene, viewProjection, Pass::Lit, detail, shadows);
+    // Seen in perspective, much of the world hides behind what is nearer: its depth first, so that each
+    // pixel is shaded once, by what is seen there.
+    if (detail.perspective) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        depth_.use();
+        setMat4(depth_.uniform("uViewProj"), viewProjection);
+        draws += drawDepth(true);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+    }
+    draws += drawLit();
 
     if (style.sky) {
         glDisable(GL_CULL_FACE);
@@ -192,45 +212,41 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
     return draws;
 }
 
-int WorldRenderer::drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail,
-                               bool shadows) {
+void WorldRenderer::stage(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail, bool shadows) {
     auto planes = frustumPlanes(viewProjection);
-    // Every instance the pass draws goes up in one buffer, so the driver makes one copy, not one a draw.
-    struct Draw {
-        const RenderScene::Batch* batch;
-        const GpuMesh* mesh;
-        size_t first, count;
-    };
-    std::vector<Draw> draws;
+    // What lies wholly outside the sun's depth picture is never in shadow (the shader finds it lit), so
+    // it is drawn by the program that does not read the picture.
+    auto shadowVolume = frustumPlanes(shadowViewProjection_);
+    draws_.clear();
     staged_.clear();
     for (const RenderScene::Batch* batch : scene.batches()) {
         // Flat ground (roads, lawns, pavements of planes) shades others but throws no shadow worth its pixels.
         if (pass == Pass::Shadow && batch->mesh == kPlane) continue;
-        const GpuMesh& mesh = *meshes_[size_t(batch->mesh)];
-        const GpuMesh* coarse = coarseMeshes_[size_t(batch->mesh)].get();
-        far_.clear();
-        size_t first = staged_.size();
+        const GpuMesh* cut[2] = {meshes_[size_t(batch->mesh)].get(), coarseMeshes_[size_t(batch->mesh)].get()};
+        for (auto& bucket : buckets_) bucket.clear();
         for (const RenderScene::Instance& i : batch->instances) {
             glm::vec3 centre(i.model[3]);
-            float radius = mesh.boundingRadius() * largestScale(i.model);
+            float radius = cut[0]->boundingRadius() * largestScale(i.model);
             if (!sphereVisible(planes, centre, radius)) continue;
             float distance = detail.perspective ? std::max(glm::length(centre - detail.eye), 1e-3f) : 1.0f;
             float pixels = radius * detail.pixelsPerUnit / distance;
             // What would cover less than about a pixel is not worth its vertices; what is small on screen
             // looks the same with fewer.
             if (pixels < 0.7f) continue;
-            (coarse && pixels < kCoarseBelowPixels ? far_ : staged_).push_back(i);
+            bool coarse = cut[1] && pixels < kCoarseBelowPixels;
+            bool shadowed = shadows && sphereVisible(shadowVolume, centre, radius + kShadowNormalOffset);
+            buckets_[(coarse ? 1 : 0) + (shadowed ? 2 : 0)].push_back(i);
         }
-        if (staged_.size() > first) draws.push_back({batch, &mesh, first, staged_.size() - first});
-        if (!far_.empty()) {
-            draws.push_back({batch, coarse, staged_.size(), far_.size()});
-            staged_.insert(staged_.end(), far_.begin(), far_.end());
+        for (size_t b = 0; b < buckets_.size(); ++b) {
+            if (buckets_[b].empty()) continue;
+            draws_.push_back({batch, cut[b % 2], staged_.size(), buckets_[b].size(), b >= 2});
+            staged_.insert(staged_.end(), buckets_[b].begin(), buckets_[b].end());
         }
     }
     // Near to far, so that what is hidden behind nearer things of the same draw is rejected by its depth
     // before it is shaded.
     if (detail.perspective) {
-        for (const Draw& d : draws) {
+        for (const Draw& d : draws_) {
             auto begin = staged_.begin() + std::ptrdiff_t(d.first);
             std::sort(begin, begin + std::ptrdiff_t(d.count), [&](const RenderScene::Instance& a, const RenderScene::Instance& b) {
                 glm::vec3 da = glm::vec3(a.model[3]) - detail.eye, db = glm::vec3(b.model[3]) - detail.eye;
@@ -238,29 +254,41 @@ int WorldRenderer::drawBatches(const RenderScene& scene, const glm::mat4& viewPr
             });
         }
     }
-    if (draws.empty()) return 0;
+    if (draws_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staged_.size() * sizeof(RenderScene::Instance)), staged_.data(), GL_STREAM_DRAW);
-    const GlProgram* program = nullptr;
-    for (const Draw& d : draws) {
+}
+
+int WorldRenderer::drawDepth(bool opaqueOnly) {
+    int draws = 0;
+    for (const Draw& d : draws_) {
+        if (opaqueOnly && d.batch->transparent) break;  // these come last
         // Seen through the camera's axes, outward faces turn clockwise on screen; a mirrored object's
         // the other way.
         glFrontFace(d.batch->mirrored ? GL_CCW : GL_CW);
-        if (pass == Pass::Lit) {
-            if (const GlProgram& p = lit(d.batch->surface, shadows); &p != program) {
-                p.use();
-                program = &p;
-            }
-            if (d.batch->transparent) {  // these come last
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            }
+        d.mesh->drawInstances(d.first, GLsizei(d.count));
+        ++draws;
+    }
+    return draws;
+}
+
+int WorldRenderer::drawLit() {
+    const GlProgram* program = nullptr;
+    for (const Draw& d : draws_) {
+        glFrontFace(d.batch->mirrored ? GL_CCW : GL_CW);
+        if (const GlProgram& p = lit(d.batch->surface, d.shadowed); &p != program) {
+            p.use();
+            program = &p;
+        }
+        if (d.batch->transparent) {  // these come last
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
         }
         d.mesh->drawInstances(d.first, GLsizei(d.count));
     }
     glDisable(GL_BLEND);
-    return int(draws.size());
+    return int(draws_.size());
 }
 
 }  // namespace kerb

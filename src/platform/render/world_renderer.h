@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,27 @@ private:
         glm::vec3 eye;
         float pixelsPerUnit;
     };
-    // `shadows`: the lit programs that read the shadow map (Lit pass only).
-    int drawBatches(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail, bool shadows = false);
+    // Instances of one batch drawn in one call: a cut of its mesh, and whether they may be in shadow.
+    struct Draw {
+        const RenderScene::Batch* batch;
+        const GpuMesh* mesh;
+        size_t first, count;
+        bool shadowed;
+    };
+    // Picks what the pass draws and puts it in the instance buffer, as draws_; with `shadows`, what may
+    // be in shadow is told apart from what lies wholly outside the shadow map.
+    void stage(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail, bool shadows);
+    // The staged draws (the see-through ones too unless `opaqueOnly`) with the program in use (the depth
+    // program), or all of them shaded. Each returns the draw calls made.
+    int drawDepth(bool opaqueOnly);
+    int drawLit();
+    // The lit programs: for each kind of surface, one without shadows and one that reads the shadow map
+    // (four taps, or one in low detail).
+    void makeLitPrograms();
     const GlProgram& lit(Surface surface, bool shadows) const { return *lit_[size_t(surface) * 2 + (shadows ? 1 : 0)]; }
 
-    std::vector<std::unique_ptr<GlProgram>> lit_;  // one a kind of surface, without and with shadows
+    std::string header_;
+    std::vector<std::unique_ptr<GlProgram>> lit_;
     GlProgram depth_;
     GlProgram sky_;
     GLuint instanceBuffer_ = 0;
@@ -65,7 +82,9 @@ private:
     glm::mat4 shadowViewProjection_{1.0f};
     bool shadowsDrawn_ = false;
     bool lowDetail_ = false;
-    std::vector<RenderScene::Instance> staged_, far_;
+    std::vector<Draw> draws_;
+    std::vector<RenderScene::Instance> staged_;
+    std::array<std::vector<RenderScene::Instance>, 4> buckets_;  // one batch's: full or coarse, in shadow or not
 };
 
 }  // namespace kerb

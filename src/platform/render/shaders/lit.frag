@@ -10,11 +10,11 @@ uniform vec3 uCameraPos;
 uniform float uFogDensity;
 uniform float uTime;
 // Each kind of surface, with and without shadows, is a program of its own: LIT_SURFACE (a SURFACE_
-// constant) and LIT_SHADOWS (0 or 1) come in its header. A software rasteriser runs every side of a
-// branch for a block of pixels, so what a branch on a uniform would leave out still costs there.
+// constant) and LIT_SHADOW_TAPS (0: no shadows; 4: a soft edge; 1, low detail: the sampler's own
+// filtering only) come in its header. A software rasteriser runs every side of a branch for a block of
+// pixels, so what a branch on a uniform would leave out still costs there.
 uniform mat4 uShadowViewProj;
 uniform float uShadowTexel;
-uniform int uShadowTaps;  // 4: a soft edge; 1 (low detail): the sampler's own filtering only
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
@@ -35,18 +35,17 @@ float band(float x, float centre, float halfWidth, float w) {
     return 1.0 - smoothstep(halfWidth - w, halfWidth + w, abs(x - centre));
 }
 float sunShadow(vec3 n) {
-    vec4 p = uShadowViewProj * vec4(vWorld + n * 0.06, 1.0);
+    vec4 p = uShadowViewProj * vec4(vWorld + n * 0.06, 1.0);  // the renderer's kShadowNormalOffset
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float depth = s.z - 0.0008;
     float t = uShadowTexel * 1.2;
-    float lit;
-    if (uShadowTaps == 1) {
-        lit = texture(uShadowMap, vec3(s.xy, depth));
-    } else {
-        lit = 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-t, -t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), depth)) +
-                      texture(uShadowMap, vec3(s.xy + vec2(-t, t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), depth)));
-    }
+#if LIT_SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, vec3(s.xy, depth));
+#else
+    float lit = 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-t, -t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), depth)) +
+                        texture(uShadowMap, vec3(s.xy + vec2(-t, t), depth)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), depth)));
+#endif
     vec2 edge = abs(s.xy - 0.5) * 2.0;
     return mix(lit, 1.0, smoothstep(0.75, 1.0, max(edge.x, edge.y)));
 }
@@ -114,10 +113,10 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     // A face the sun only grazes reads its shadow map at a slant, where the map's texels make a speckle of
     // lit and shadowed spots: such a face fades into its own shadow instead, as the sun leaves it anyway.
-#if LIT_SHADOWS
+#if LIT_SHADOW_TAPS > 0
     float shadow = ndl > 0.0 ? sunShadow(n) * smoothstep(0.0, 0.2, ndl) : 1.0;
 #else
-    float shadow = 1.0;
+    float shadow = ndl > 0.0 ? smoothstep(0.0, 0.2, ndl) : 1.0;
 #endif
     vec3 ambient = mix(uGround * 0.55, mix(uHorizon, uZenith, 0.55) * 0.62, n.y * 0.5 + 0.5);
     vec3 colour = base * (ambient + uSunColor * ndl * shadow);

@@ -4,6 +4,8 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
+// The depth drawn first and the shaded surface must meet exactly.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;        // position on the object in metres (the object's scale applied)
