@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <new>
+#include <typeinfo>
 #include <type_traits>
 
 #include "platform/core/component.h"
@@ -48,6 +50,25 @@ public:
             return std::make_unique<T>(static_cast<const T&>(*this));
         } else {
             throw EngineError(std::string(T::kType) + " cannot be copied");
+        }
+    }
+    const std::type_info& cloneClass() const override { return typeid(T); }
+    Component* cloneInto(void* memory) const override {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return new (memory) T(static_cast<const T&>(*this));
+        } else {
+            throw EngineError(std::string(T::kType) + " cannot be copied");
+        }
+    }
+    void* endLifeKeepingMemory() override {
+        // Memory from a plain new of a T only: not a class derived from T, nor an over-aligned one.
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+            return nullptr;
+        } else {
+            if (typeid(*this) != typeid(T)) return nullptr;
+            T* self = static_cast<T*>(this);
+            self->~T();
+            return self;
         }
     }
 

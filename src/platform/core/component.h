@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/core/component_type.h"
 #include "platform/core/engine_object.h"
@@ -60,6 +61,13 @@ public:
     };
     virtual Callbacks callbacks() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
+    // For the pool of copies (CopyPool). The class clone() makes.
+    virtual const std::type_info& cloneClass() const = 0;
+    // The same copy as clone(), built in the memory of a component of cloneClass() whose life has ended.
+    virtual Component* cloneInto(void* memory) const = 0;
+    // Ends this component's life and returns its memory, for a later cloneInto(); null when the memory
+    // cannot be kept (the component is then still alive, to be deleted as usual).
+    virtual void* endLifeKeepingMemory() = 0;
 
 private:
     friend class Engine;

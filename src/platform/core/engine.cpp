@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -67,9 +68,13 @@ GameObject* Engine::findTemplate(std::string_view name) const {
     return nullptr;
 }
 
+// `into`, when given, is the object of a pooled copy (`spare`) at the same place in the tree as `source`:
+// the copy is built into it and into the memory of its components, `kept` walking their list. Either
+// way every field comes from `source`.
 GameObject& Engine::copyTree(const GameObject& source, GameObject* parent,
-                             std::unordered_map<ObjectId, ObjectId>& remap, std::vector<Component*>& copies) {
-    GameObject& copy = createObject(source.name(), parent);
+                             std::unordered_map<ObjectId, ObjectId>& remap, std::vector<Component*>& copies,
+                             CopyPool::Spare* spare, GameObject* into, size_t& kept) {
+    GameObject& copy = into ? revive(*spare, *into, source.name(), parent) : createObject(source.name(), parent);
     remap[source.id()] = copy.id();
     copy.setTag(source.tag_);
     copy.layer_ = source.layer_;
@@ -80,21 +85,58 @@ GameObject& Engine::copyTree(const GameObject& source, GameObject* parent,
     copy.transform_.localScale_ = source.transform_.localScale_;
     for (const auto& c : source.components_) {
         if (c->destroyPending_) continue;
-        std::unique_ptr<Component> clone = c->clone();
+        CopyPool::KeptComponent* memory = into && spare->components[kept].cls ? &spare->components[kept++] : nullptr;
+        std::unique_ptr<Component> clone;
+        if (memory && memory->memory && *memory->cls == c->cloneClass())
+            clone.reset(c->cloneInto(std::exchange(memory->memory, nullptr)));
+        else
+            clone = c->clone();
         remap[c->id()] = clone->id();
         copies.push_back(clone.get());
         copy.attach(std::move(clone));
     }
+    if (into) {
+        while (spare->components[kept].cls) ++kept;  // memory of components the template no longer has
+        ++kept;
+    }
+    size_t child = 0;
     for (const auto& ch : source.children_)
-        if (!ch->destroyPending_) copyTree(*ch, &copy, remap, copies);
+        if (!ch->destroyPending_)
+            copyTree(*ch, &copy, remap, copies, spare, into ? &copy.child(child++) : nullptr, kept);
     return copy;
+}
+
+// A dead object of a pooled copy made a new object again, as createObject() makes one. Its children are
+// in place already; the root joins `parent`.
+GameObject& Engine::revive(CopyPool::Spare& spare, GameObject& o, const std::string& name, GameObject* parent) {
+    o.renewId();
+    o.name_ = name;
+    o.tag_ = "Untagged";
+    o.layer_ = 0;
+    o.activeSelf_ = true;
+    o.destroyPending_ = false;
+    o.isTemplate_ = parent && parent->isTemplate_;
+    o.keptAcrossLoads_ = false;
+    o.notedForActivation_ = false;
+    o.scene_ = parent ? parent->scene_ : activeScene_;
+    o.copiedFrom_ = ObjectId{};
+    o.parent_ = parent;
+    o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    o.transform_.world_ = Transform::World{};
+    if (&o == spare.root.get()) (parent ? parent->children_ : roots_).push_back(std::move(spare.root));
+    return o;
 }
 
 GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
     Batch batch(*this);
+    CopyPool::Spare spare = pool_.take(source);
+    GameObject* into = spare.root.get();
+    pool_.countCopy(into != nullptr);
     std::unordered_map<ObjectId, ObjectId> remap;
     std::vector<Component*> copies;
-    GameObject& root = copyTree(source, parent, remap, copies);
+    size_t kept = 0;
+    GameObject& root = copyTree(source, parent, remap, copies, into ? &spare : nullptr, into, kept);
+    root.copiedFrom_ = source.id();
     auto remapped = [&](HandleBase& h) {
         auto it = remap.find(h.id);
         if (it != remap.end()) h.id = it->second;
@@ -414,7 +456,10 @@ void Engine::flushDestroyed() {
                 std::erase_if(list, [&](const auto& p) { return p.get() == c; });
             }
         for (GameObject* o : freed)
-            if (Registry::global().find(o->id()) == o) detach(*o);  // frees the subtree
+            if (Registry::global().find(o->id()) == o) {
+                std::unique_ptr<GameObject> owned = detach(*o);  // frees the subtree, unless the pool keeps it
+                if (Registry::global().find(o->copiedFrom_)) pool_.keep(o->copiedFrom_, std::move(owned));
+            }
     }
 }
 
@@ -442,6 +487,7 @@ void Engine::switchScene(int buildIndex) {
     for (auto& r : roots_)
         if (!r->keptAcrossLoads_) destroy(*r);
     flushDestroyed();
+    pool_.dropOrphans();
     activeScene_ = buildIndex;
     if (sceneListener_) sceneListener_(buildIndex);
     Batch batch(*this);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/copy_pool.h"
 #include "platform/core/engine_system.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/game_object.h"
@@ -31,7 +32,8 @@ namespace kerb {
 //   8. render                     systems' render(), then their beforeDestruction() (the physics sends
 //                                 the leave notices of colliders disabled or destroyed since its step)
 //   9. destruction                objects and components destroyed this frame: onDisable(), onDestroy(),
-//                                 then freed; their handles read empty
+//                                 then freed (a copy of a template is kept for its next copy, see
+//                                 CopyPool); their handles read empty
 //  10. scene switch               a pending load (at once, or a background load whose frames are over)
 //
 // Every pass walks a snapshot: what is created during a pass joins the next one; what is destroyed
@@ -55,12 +57,15 @@ public:
     GameObject* findTemplate(std::string_view name) const;
     // Copies `source` (a template or any object) with its components and field values. References that
     // point inside the copied tree are remapped to the copy; references outside stay.
+    // A copy whose root is destroyed is kept in the pool of its template (see CopyPool), and the next copy
+    // of that template is built into it: to every callback, handle and list a fresh copy all the same.
     GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr);
     GameObject& instantiate(const GameObject& source, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
     void destroy(GameObject& object);
     void destroy(Component& component);
     // Keep a root object when scenes switch.
     void keepAcrossLoads(GameObject& root);
+    const CopyPool& copyPool() const { return pool_; }
 
     // Active objects only, depth first from the roots in creation order.
     GameObject* findWithTag(std::string_view tag) const;
@@ -166,7 +171,8 @@ private:
     static std::vector<size_t> hierarchyPlace(const GameObject& o);
     static bool comesFirst(const GameObject& a, const GameObject& b);
     GameObject& copyTree(const GameObject& source, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& remap,
-                         std::vector<Component*>& copies);
+                         std::vector<Component*>& copies, CopyPool::Spare* spare, GameObject* into, size_t& kept);
+    GameObject& revive(CopyPool::Spare& spare, GameObject& object, const std::string& name, GameObject* parent);
     std::unique_ptr<GameObject> detach(GameObject& object);
 
     // First member, so that it outlives everything else: destroyed callbacks may still read it.
@@ -177,6 +183,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> templates_;
+    CopyPool pool_;
 
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Handle<Component>> pendingStarts_;

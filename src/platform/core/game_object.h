@@ -89,6 +89,7 @@ public:
 
 private:
     friend class Engine;
+    friend class CopyPool;
     // `c` as a T, or null. A component class with a type of its own is found by walking the type's
     // bases (a pointer comparison each), far cheaper than a dynamic_cast; other classes (abstract bases
     // such as Collider) fall back to the cast.
@@ -112,6 +113,8 @@ private:
     }
     void collectActive(std::vector<GameObject*>& out);
 
+    // A copy built into a pooled one sets every field below again (Engine::copyTree): a new one must be
+    // set there too.
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -123,6 +126,7 @@ private:
     bool keptAcrossLoads_ = false;
     bool notedForActivation_ = false;
     int scene_ = 0;
+    ObjectId copiedFrom_;  // the template of a copy's root, whose pool it goes to when destroyed
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -38,6 +38,18 @@ void Registry::remove(ObjectId id) {
 
 EngineObject::EngineObject() : id_(Registry::global().add(this)) {}
 EngineObject::EngineObject(const EngineObject&) : id_(Registry::global().add(this)) {}
-EngineObject::~EngineObject() { Registry::global().remove(id_); }
+EngineObject::~EngineObject() {
+    if (!id_.empty()) Registry::global().remove(id_);
+}
+
+void EngineObject::retireId() {
+    Registry::global().remove(id_);
+    id_ = ObjectId{};
+}
+
+void EngineObject::renewId() {
+    assert(id_.empty());
+    id_ = Registry::global().add(this);
+}
 
 }  // namespace kerb
