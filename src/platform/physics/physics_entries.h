@@ -47,6 +47,8 @@ struct PhysicsWorld::BodyEntry {
     std::unique_ptr<btEmptyShape> empty;             // the shape of a body without solid colliders
     std::unique_ptr<btDefaultMotionState> motion;    // kinematic bodies: the pose they move to
     std::unique_ptr<btRigidBody> body;
+    // Taken from the spares: `body` is the memory of a removed body, to be built anew at the next rebuild.
+    bool reborn = false;
 
     // The field values in effect (type and mass as the fields say, before they are made sane), to
     // notice changes.

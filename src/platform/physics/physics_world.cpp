@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -167,12 +168,18 @@ PhysicsWorld::BodyEntry* PhysicsWorld::bodyFor(const GameObject& object) const {
 }
 
 void PhysicsWorld::add(Rigidbody& rigidbody) {
-    auto owned = std::make_unique<BodyEntry>();
+    std::unique_ptr<BodyEntry> owned;
+    if (spareBodies_.empty()) {
+        owned = std::make_unique<BodyEntry>();
+        owned->empty = std::make_unique<btEmptyShape>();
+    } else {
+        owned = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+    }
     BodyEntry& b = *owned;
     b.rigidbody = Handle<Rigidbody>(rigidbody);
     b.seq = nextSeq_++;
     b.layer = layerOf(rigidbody.gameObject());
-    b.empty = std::make_unique<btEmptyShape>();
     bodies_.push_back(std::move(owned));
     rigidbody.entry_.value = &b;
     rigidbody.world_.value = this;
@@ -201,7 +208,19 @@ void PhysicsWorld::remove(Rigidbody& rigidbody) {
     rigidbody.world_.value = nullptr;
     std::vector<ColliderEntry*> solids = std::move(b->solids), triggers = std::move(b->triggers);
     std::vector<WheelEntry*> wheels = std::move(b->wheels);
-    std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
+    std::unique_ptr<BodyEntry> spare = std::move(*it);
+    bodies_.erase(it);
+    if (spareBodies_.size() < kSpareBodies) {
+        // Every field as a new record has it, but the memory of the Bullet body and the empty shape.
+        std::unique_ptr<btRigidBody> body = std::move(spare->body);
+        std::unique_ptr<btEmptyShape> empty = std::move(spare->empty);
+        *spare = BodyEntry{};
+        spare->body = std::move(body);
+        spare->empty = std::move(empty);
+        spare->reborn = true;
+        spareBodies_.push_back(std::move(spare));
+    }
 
     // What it carried falls back to an outer body or becomes static; parts on their way out (their
     // object is being destroyed or deactivated too) wait detached for their own removal.
@@ -225,9 +244,10 @@ void PhysicsWorld::remove(Rigidbody& rigidbody) {
 void PhysicsWorld::rebuild(BodyEntry& b) {
     Rigidbody& rb = *b.rigidbody;
     const Transform& t = rb.transform();
-    btVector3 velocity = b.body ? b.body->getLinearVelocity() : toBt(rb.velocity_);
-    btVector3 spin = b.body ? b.body->getAngularVelocity() : toBt(rb.angularVelocity_);
-    if (b.body) world_->removeRigidBody(b.body.get());
+    const bool fresh = !b.body || b.reborn;
+    btVector3 velocity = fresh ? toBt(rb.velocity_) : b.body->getLinearVelocity();
+    btVector3 spin = fresh ? toBt(rb.angularVelocity_) : b.body->getAngularVelocity();
+    if (!fresh) world_->removeRigidBody(b.body.get());
 
     b.requestedType = b.type = rb.bodyType;
     if (b.type < Rigidbody::Dynamic || b.type > Rigidbody::Static) {
@@ -265,8 +285,15 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
         else
             shape->calculateLocalInertia(mass, inertia);
     }
-    if (!b.body) {
-        b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+    if (fresh) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        if (b.reborn) {
+            b.body->~btRigidBody();
+            new (b.body.get()) btRigidBody(info);
+            b.reborn = false;
+        } else {
+            b.body = std::make_unique<btRigidBody>(info);
+        }
     } else {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);

@@ -106,8 +106,11 @@ public:
 
     // Physics steps run so far.
     long stepCount() const { return stepCount_; }
+    // Records of removed bodies kept for the next bodies enabled.
+    size_t spareBodyCount() const { return spareBodies_.size(); }
 
 private:
+    static constexpr size_t kSpareBodies = 64;
     friend class Rigidbody;
     friend class Collider;
     friend class WheelCollider;
@@ -156,6 +159,9 @@ private:
     uint64_t nextSeq_ = 1;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;         // in the order they were enabled
+    // Records of removed bodies with their Bullet bodies, for the next bodies enabled (traffic cars and
+    // passengers come and go all the time): a body built in one is built anew, as if just allocated.
+    std::vector<std::unique_ptr<BodyEntry>> spareBodies_;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // any order (swap-removed)
     std::vector<ColliderEntry*> pending_;                    // enabled, to be placed at the next step or ray
     std::unique_ptr<WheelSet> wheels_;
