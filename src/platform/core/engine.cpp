@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_set>
 #include <utility>
@@ -24,8 +25,14 @@ Engine::~Engine() {
     flushDestroyed();
     roots_.clear();
     templates_.clear();
+    foundSystems_.clear();
     systems_.clear();
     g_current = nullptr;
+}
+
+size_t Engine::nextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Engine& Engine::current() {

@@ -131,13 +131,26 @@ public:
     S& addSystem(std::unique_ptr<S> system) {
         S& ref = *system;
         systems_.push_back(std::move(system));
+        foundSystems_.clear();
         return ref;
     }
+    // The first system that is an S, or null. Asked for many times a frame (every sound's state, every
+    // ray), so the answer is kept per type until the systems change.
     template <class S>
     S* system() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+        const size_t slot = systemSlot<S>();
+        if (slot >= foundSystems_.size()) foundSystems_.resize(slot + 1);
+        FoundSystem& found = foundSystems_[slot];
+        if (!found.known) {
+            found.known = true;
+            found.system = nullptr;
+            for (const auto& s : systems_)
+                if (auto* t = dynamic_cast<S*>(s.get())) {
+                    found.system = t;
+                    break;
+                }
+        }
+        return static_cast<S*>(found.system);
     }
 
     // --- errors
@@ -181,6 +194,18 @@ private:
     Random random_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct FoundSystem {
+        void* system = nullptr;
+        bool known = false;
+    };
+    mutable std::vector<FoundSystem> foundSystems_;  // by systemSlot<S>()
+    // A small number of its own for each system type asked for.
+    static size_t nextSystemSlot();
+    template <class S>
+    static size_t systemSlot() {
+        static const size_t slot = nextSystemSlot();
+        return slot;
+    }
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     CopyPool pool_;
