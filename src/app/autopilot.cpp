@@ -292,8 +292,10 @@ Autopilot::Controls Autopilot::follow(GameObject& bus, BusController& controller
 
     // Speed: the street's, less for the bends ahead, the stop and whatever stands in the way.
     float wanted = std::min(kCruise, controller.topSpeed / 3.6f - 2.5f);
-    for (float ahead = 0.0f; ahead <= kBendHorizon; ahead += 2.0f) {
-        float bend = path.curvatureAt(progress_ + wheelbase * 0.5f + ahead, 3.0f);
+    constexpr float kBendSpacing = 2.0f;
+    path.curvaturesAlong(progress_ + wheelbase * 0.5f, kBendSpacing, int(kBendHorizon / kBendSpacing) + 1, 3.0f, bends_);
+    for (size_t i = 0; i < bends_.size(); ++i) {
+        const float ahead = kBendSpacing * float(i), bend = bends_[i];
         if (bend < 1e-3f) continue;
         float safe = std::sqrt(kLateral / bend);
         wanted = std::min(wanted, std::sqrt(safe * safe + 2.0f * kPlanBrake * ahead));

@@ -31,7 +31,10 @@ size_t DrivePath::segmentAt(float s) const {
 glm::vec3 DrivePath::pointAt(float s) const {
     if (points_.empty()) return glm::vec3(0.0f);
     if (empty()) return points_.front();
-    size_t i = segmentAt(s);
+    return pointOn(segmentAt(s), s);
+}
+
+glm::vec3 DrivePath::pointOn(size_t i, float s) const {
     float span = lengths_[i + 1] - lengths_[i];
     float t = (s - lengths_[i]) / span;  // below 0 or above 1 beyond the ends: the straight extension
     if (i > 0) t = std::max(t, 0.0f);
@@ -49,8 +52,10 @@ float DrivePath::project(glm::vec3 p, float from, float behind, float ahead) con
     if (empty()) return 0.0f;
     const float lo = from - behind, hi = from + ahead;
     float best = std::clamp(from, lo, hi), bestDistance = INFINITY;
-    for (size_t i = 0; i + 1 < points_.size(); ++i) {
-        if (lengths_[i + 1] < lo || lengths_[i] > hi) continue;
+    // Only the segments that reach into [lo, hi]: from the one before lo's (which may end right at lo).
+    for (size_t i = segmentAt(lo) - std::min<size_t>(segmentAt(lo), 1); i + 1 < points_.size(); ++i) {
+        if (lengths_[i] > hi) break;
+        if (lengths_[i + 1] < lo) continue;
         glm::vec3 a = flat(points_[i]), ab = flat(points_[i + 1]) - a;
         float span = lengths_[i + 1] - lengths_[i];
         float t = glm::dot(flat(p) - a, ab) / (span * span);
@@ -69,13 +74,41 @@ float DrivePath::project(glm::vec3 p, float from, float behind, float ahead) con
 
 float DrivePath::offsetAt(glm::vec3 p, float s) const { return glm::length(flat(p - pointAt(s))); }
 
-float DrivePath::curvatureAt(float s, float chord) const {
-    glm::vec3 a = flat(pointAt(s) - pointAt(s - chord));
-    glm::vec3 b = flat(pointAt(s + chord) - pointAt(s));
+size_t DrivePath::segmentAt(float s, size_t& from) const {
+    // Walked from the last answer: the places asked for move on a little each time.
+    size_t i = std::min(from, points_.size() - 2);
+    while (i + 2 < points_.size() && lengths_[i + 1] <= s) ++i;
+    while (i > 0 && lengths_[i] > s) --i;
+    return from = i;
+}
+
+glm::vec3 DrivePath::pointAt(float s, size_t& from) const {
+    if (points_.empty()) return glm::vec3(0.0f);
+    if (empty()) return points_.front();
+    return pointOn(segmentAt(s, from), s);
+}
+
+float DrivePath::bend(glm::vec3 before, glm::vec3 at, glm::vec3 after, float chord) {
+    glm::vec3 a = flat(at - before);
+    glm::vec3 b = flat(after - at);
     float la = glm::length(a), lb = glm::length(b);
     if (la < 1e-3f || lb < 1e-3f) return 0.0f;
     float c = std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f);
     return std::acos(c) / chord;
+}
+
+float DrivePath::curvatureAt(float s, float chord) const {
+    return bend(pointAt(s - chord), pointAt(s), pointAt(s + chord), chord);
+}
+
+void DrivePath::curvaturesAlong(float from, float spacing, int count, float chord, std::vector<float>& out) const {
+    out.clear();
+    if (empty()) return out.resize(size_t(std::max(count, 0)), 0.0f);  // one point or none: no bends
+    size_t before = segmentAt(from - chord), at = segmentAt(from), after = segmentAt(from + chord);
+    for (int i = 0; i < count; ++i) {
+        const float s = from + spacing * float(i);
+        out.push_back(bend(pointAt(s - chord, before), pointAt(s, at), pointAt(s + chord, after), chord));
+    }
 }
 
 }  // namespace kerb::app

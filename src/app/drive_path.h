@@ -29,9 +29,17 @@ public:
     float offsetAt(glm::vec3 p, float s) const;
     // The bend per metre around `s`, from the headings of chords `chord` metres long.
     float curvatureAt(float s, float chord) const;
+    // curvatureAt(from + spacing * i, chord) for i from 0 to count - 1, into `out`, in one walk along the path.
+    void curvaturesAlong(float from, float spacing, int count, float chord, std::vector<float>& out) const;
 
 private:
     size_t segmentAt(float s) const;
+    // The same, looked for from segment `from`, which is left at the answer.
+    size_t segmentAt(float s, size_t& from) const;
+    glm::vec3 pointAt(float s, size_t& from) const;
+    // The point at `s` on (or on the extension of) segment i.
+    glm::vec3 pointOn(size_t i, float s) const;
+    static float bend(glm::vec3 before, glm::vec3 at, glm::vec3 after, float chord);
 
     std::vector<glm::vec3> points_;
     std::vector<float> lengths_;  // distance along the path to each point

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/drive_path.h"
 
@@ -51,6 +52,29 @@ TEST(DrivePathTest, BendsAsMuchAsTheCircleItFollows) {
     EXPECT_NEAR(circle.curvatureAt(15.0f, 3.0f), 1.0f / 20.0f, 0.005f);
     DrivePath straight({{0, 0, 0}, {0, 0, 50}});
     EXPECT_NEAR(straight.curvatureAt(20.0f, 3.0f), 0.0f, 1e-4f);
+}
+
+TEST(DrivePathTest, BendsAlongTheWayAreTheBendsAtEachPlace) {
+    // Segments of many lengths, some shorter than the chord, and places before the start and past the end.
+    std::vector<glm::vec3> points;
+    glm::vec3 at{0, 0, 0};
+    for (int i = 0; i < 40; ++i) {
+        const float heading = 0.3f * std::sin(float(i) * 0.7f) + 0.05f * float(i);
+        at += glm::vec3(std::sin(heading), 0, std::cos(heading)) * (0.4f + float(i % 7));
+        points.push_back(at);
+    }
+    const struct {
+        std::vector<glm::vec3> points;
+        float from;
+    } cases[] = {{points, -9.0f}, {points, 37.5f}, {points, 130.0f}, {{{0, 0, 0}}, 0.0f}, {{}, 0.0f}};
+    for (const auto& c : cases) {
+        DrivePath path(c.points);
+        std::vector<float> bends{7.0f};  // whatever it held is replaced
+        path.curvaturesAlong(c.from, 2.0f, 31, 3.0f, bends);
+        ASSERT_EQ(bends.size(), 31u);
+        for (size_t i = 0; i < bends.size(); ++i)
+            EXPECT_EQ(bends[i], path.curvatureAt(c.from + 2.0f * float(i), 3.0f)) << c.from << " + " << i;
+    }
 }
 
 }  // namespace
