@@ -12,9 +12,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/collider_grid.h"
 #include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_entries.h"
-#include "platform/physics/static_collider_grid.h"
 #include "platform/physics/trigger_book.h"
 #include "platform/physics/wheel_set.h"
 
@@ -115,8 +115,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
                                                        configuration_.get())),
       filter_(std::make_unique<LayerFilter>(layers_)),
       wheels_(std::make_unique<WheelSet>(*this)),
-      triggers_(std::make_unique<TriggerBook>(engine, *world_, layers_, bodies_)),
-      statics_(std::make_unique<StaticColliderGrid>()) {
+      statics_(std::make_unique<ColliderGrid>()),
+      movers_(std::make_unique<ColliderGrid>()) {
+    triggers_ = std::make_unique<TriggerBook>(engine, *world_, layers_, [this]() -> const ColliderGrid& { return movers(); });
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
     // Only objects that are awake have their bounds updated at each step (see addOwnObject).
@@ -149,6 +150,7 @@ void PhysicsWorld::setLayerMatrix(const LayerMatrix& layers) {
     // Pairs Bullet already keeps were let through by the old matrix: have every object paired afresh.
     btCollisionObjectArray& objects = world_->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
+    moversStale_ = true;
 }
 
 int PhysicsWorld::layerOf(const GameObject& object) const {
@@ -204,6 +206,7 @@ void PhysicsWorld::remove(Rigidbody& rigidbody) {
     rigidbody.velocity_ = toGlm(b->body->getLinearVelocity());
     rigidbody.angularVelocity_ = toGlm(b->body->getAngularVelocity());
     world_->removeRigidBody(b->body.get());
+    moversStale_ = true;
     rigidbody.entry_.value = nullptr;
     rigidbody.world_.value = nullptr;
     std::vector<ColliderEntry*> solids = std::move(b->solids), triggers = std::move(b->triggers);
@@ -319,6 +322,7 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
     bool awake = b.type == Rigidbody::Kinematic || !b.wheels.empty();
     body.forceActivationState(awake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     world_->addRigidBody(&body);
+    moversStale_ = true;
 
     b.drag = b.angularDrag = -1.0f;  // have every field applied again
     b.useGravity = !rb.useGravity;
@@ -339,6 +343,7 @@ void PhysicsWorld::readFields(BodyEntry& b) {
         b.layer = layer;
         b.body->setUserIndex2(layer);
         world_->refreshBroadphaseProxy(b.body.get());
+        moversStale_ = true;
     }
     if (rb.bodyType != b.requestedType || changed(rb.mass, b.mass) || rb.centerOfMass != b.centerOfMass) {
         rebuild(b);
@@ -380,6 +385,7 @@ void PhysicsWorld::applyConstraints(BodyEntry& b) {
 }
 
 void PhysicsWorld::placeBodyTriggers(BodyEntry& b) {
+    if (!b.triggers.empty()) moversStale_ = true;
     for (ColliderEntry* e : b.triggers) {
         e->object->setWorldTransform(b.body->getWorldTransform() * e->bodyLocal);
         world_->updateSingleAabb(e->object.get());
@@ -452,6 +458,7 @@ void PhysicsWorld::detach(ColliderEntry& e) {
     if (e.object) {
         if (!e.body && !e.trigger) statics_->remove(*e.object);
         world_->removeCollisionObject(e.object.get());
+        moversStale_ = true;
         e.object.reset();
     }
     if (BodyEntry* b = e.body) {
@@ -480,7 +487,9 @@ void PhysicsWorld::addOwnObject(ColliderEntry& e) {
     // A static collider never moves: asleep, Bullet leaves its bound alone at every step (with a city
     // of them that is most of the step) and still collides it with whatever is awake.
     if (!e.body) object->setActivationState(ISLAND_SLEEPING);
-    if (!e.body && !e.trigger) statics_->add(*object);
+    if (!e.body && !e.trigger)
+        statics_->add(*object, object->getBroadphaseHandle()->m_aabbMin, object->getBroadphaseHandle()->m_aabbMax);
+    moversStale_ = true;
     e.object = std::move(object);
 }
 
@@ -499,6 +508,7 @@ void PhysicsWorld::physicsStep(float step) {
     syncBodies();
     for (auto& b : bodies_) wheels_->step(*b, step);
     world_->stepSimulation(step, 0);  // no substeps: exactly one Bullet step of `step`
+    moversStale_ = true;
     writeBack();
     wheels_->poseVisuals();
     triggers_->dispatchAfterStep();
@@ -520,6 +530,7 @@ void PhysicsWorld::syncBodies() {
             b.body->setWorldTransform(frame);
             b.body->setInterpolationWorldTransform(frame);
             world_->updateSingleAabb(b.body.get());
+            moversStale_ = true;
             b.body->activate(true);
             b.placedPosition = position;
             b.placedRotation = rotation;
@@ -549,6 +560,23 @@ void PhysicsWorld::writeBack() {
 
 // ---------------------------------------------------------------- rays
 
+const ColliderGrid& PhysicsWorld::movers() const {
+    if (moversStale_) {
+        movers_->clear();
+        auto add = [&](btCollisionObject& object) {
+            const btDbvtVolume& bounds = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
+            movers_->add(object, bounds.Mins(), bounds.Maxs());
+        };
+        for (const auto& b : bodies_) {
+            add(*b->body);
+            if (b->moves())
+                for (ColliderEntry* e : b->triggers) add(*e->object);
+        }
+        moversStale_ = false;
+    }
+    return *movers_;
+}
+
 std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                            uint32_t layerMask, const BodyEntry* ignore,
                                                            const Nearby* among) const {
@@ -570,18 +598,17 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
         ExactRay::test(among->leaves_, from, to, callback);
         return contact(callback);
     }
-    // The static colliders near the ray from the grid and every body, each when the ray reaches its leaf
+    // The static colliders and the bodies near the ray from the grids, each when the ray reaches its leaf
     // in Bullet's tree: the same candidates as Bullet's own walk of its tree finds.
     RayCallback near(layerMask, ignore);
     ExactRay ray(from, to, near);
     if (statics_->forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
             if (ray.reaches(lo, hi)) ray.offer(object);
         })) {
-        for (const auto& b : bodies_) {
-            const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(b->body->getBroadphaseHandle())->leaf;
-            if (ray.reaches(leaf->volume.Mins(), leaf->volume.Maxs())) ray.offer(*b->body);
-        }
-        if (ray.settled()) return contact(near);
+        bool searched = movers().forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
+            if (object.getUserIndex() == int(EntryKind::Body) && ray.reaches(lo, hi)) ray.offer(object);
+        });
+        if (searched && ray.settled()) return contact(near);
     }
     RayCallback everywhere(layerMask, ignore);
     ExactRay::test(*world_, from, to, everywhere);

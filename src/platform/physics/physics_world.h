@@ -26,7 +26,7 @@ class Component;
 class Engine;
 class GameObject;
 class Rigidbody;
-class StaticColliderGrid;
+class ColliderGrid;
 class TriggerBook;
 class WheelCollider;
 class WheelSet;
@@ -137,6 +137,8 @@ private:
     int layerOf(const GameObject& object) const;
 
     void syncBodies();
+    // The bodies' grid, filled again first when stale.
+    const ColliderGrid& movers() const;
     void writeBack();
     void placeBodyTriggers(BodyEntry& body);
 
@@ -166,7 +168,11 @@ private:
     std::vector<ColliderEntry*> pending_;                    // enabled, to be placed at the next step or ray
     std::unique_ptr<WheelSet> wheels_;
     std::unique_ptr<TriggerBook> triggers_;
-    std::unique_ptr<StaticColliderGrid> statics_;  // the static solid colliders, for rays
+    std::unique_ptr<ColliderGrid> statics_;  // the static solid colliders, for rays
+    // The bodies and the triggers that moving bodies carry, under their bounds in Bullet's tree as of
+    // when it was filled: a copy, filled again at the first search after anything may have moved them.
+    mutable std::unique_ptr<ColliderGrid> movers_;
+    mutable bool moversStale_ = true;
 };
 
 }  // namespace kerb

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/physics/collider_grid.h"
 #include "platform/physics/physics_entries.h"
 
 namespace kerb {
@@ -40,8 +41,8 @@ struct Gather : btBroadphaseAabbCallback {
 }  // namespace
 
 TriggerBook::TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
-                         const std::vector<std::unique_ptr<PhysicsWorld::BodyEntry>>& bodies)
-    : engine_(engine), world_(world), layers_(layers), bodies_(bodies) {}
+                         std::function<const ColliderGrid&()> movers)
+    : engine_(engine), world_(world), layers_(layers), movers_(std::move(movers)) {}
 
 void TriggerBook::add(PhysicsWorld::ColliderEntry& trigger) { triggers_.push_back(&trigger); }
 
@@ -68,22 +69,16 @@ void TriggerBook::collectOverlaps(const PhysicsWorld::ColliderEntry& t, std::vec
     btVector3 lo, hi;
     t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
     Gather near;
-    if (triggerMoves) {
-        world_.getBroadphase()->aabbTest(lo, hi, near);
-    } else {
-        // A trigger that stays put only meets what moves: the moving bodies and the triggers they
-        // carry, each taken when its leaf in Bullet's tree overlaps, as the tree's own search would.
-        const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-        auto consider = [&](btCollisionObject* object) {
-            if (Intersect(static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume, bounds))
-                near.found.push_back(object);
-        };
-        for (const auto& b : bodies_) {
-            if (!b->moves()) continue;
-            consider(b->body.get());
-            for (const PhysicsWorld::ColliderEntry* e : b->triggers) consider(e->object.get());
-        }
-    }
+    // A trigger that stays put only meets what moves: the moving bodies and the triggers they carry,
+    // each taken when its leaf in Bullet's tree overlaps, as the tree's own search would.
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    auto moving = [&](btCollisionObject& object, const btVector3& olo, const btVector3& ohi) {
+        if (object.getUserIndex() == int(EntryKind::Body) &&
+            !static_cast<const PhysicsWorld::BodyEntry*>(object.getUserPointer())->moves())
+            return;
+        if (Intersect(btDbvtVolume::FromMM(olo, ohi), bounds)) near.found.push_back(&object);
+    };
+    if (triggerMoves || !movers_().forEachOverlapping(lo, hi, moving)) world_.getBroadphase()->aabbTest(lo, hi, near);
 
     auto wants = [&](const PhysicsWorld::ColliderEntry& o, bool otherMoves) {
         const Collider* oc = o.collider.get();

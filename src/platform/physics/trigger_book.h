@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -12,15 +12,16 @@ class btCollisionWorld;
 namespace kerb {
 
 class Collider;
+class ColliderGrid;
 class Engine;
 
 // The trigger bookkeeping of a physics world: which trigger overlaps which collider, and the enter,
 // stay and leave notices that follow from it (the rules are written at PhysicsWorld).
 class TriggerBook {
 public:
-    // `bodies`: the world's bodies, read at each step.
+    // `movers`: the world's bodies and the triggers moving bodies carry, as they stand at each step.
     TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
-                const std::vector<std::unique_ptr<PhysicsWorld::BodyEntry>>& bodies);
+                std::function<const ColliderGrid&()> movers);
 
     // A trigger placed in the world.
     void add(PhysicsWorld::ColliderEntry& trigger);
@@ -52,7 +53,7 @@ private:
     Engine& engine_;
     btCollisionWorld& world_;
     const LayerMatrix& layers_;
-    const std::vector<std::unique_ptr<PhysicsWorld::BodyEntry>>& bodies_;
+    std::function<const ColliderGrid&()> movers_;
     std::vector<PhysicsWorld::ColliderEntry*> triggers_;
     std::vector<Pair> pairs_;  // overlaps of the last step, sorted
     std::vector<Notice> pendingLeaves_;

@@ -100,6 +100,25 @@ TEST_F(Rays, LayerMasksChooseWhatARaySees) {
     EXPECT_EQ(hit->object.get(), &far);
 }
 
+TEST_F(Rays, BodiesSwitchedOffOrOnBetweenStepsAreMetAsTheyAreNow) {
+    GameObject& car = box("Car", {0, 0, 10}, {4, 4, 1});
+    car.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+    GameObject& crate = box("Crate", {0, 0, 20}, {4, 4, 1});
+    crate.addComponent<Rigidbody>().useGravity = false;
+    steps(1);
+    auto first = [&] {
+        std::optional<RayHit> hit = world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f);
+        return hit ? hit->object.get() : nullptr;
+    };
+    EXPECT_EQ(first(), &car);
+    car.setActive(false);
+    EXPECT_EQ(first(), &crate);
+    crate.setActive(false);
+    EXPECT_EQ(first(), nullptr);
+    car.setActive(true);
+    EXPECT_EQ(first(), &car);
+}
+
 TEST_F(Rays, DisabledCollidersAreNotHit) {
     GameObject& wall = box("Wall", {0, 0, 10}, {4, 4, 1});
     wall.setActive(false);

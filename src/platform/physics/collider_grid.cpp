@@ -1,24 +1,20 @@
-#include "platform/physics/static_collider_grid.h"
+#include "platform/physics/collider_grid.h"
 
-#include <algorithm>
 #include <cassert>
-#include <cmath>
 
 namespace kerb {
 namespace {
-// A collider covering more cells than this is on the wide list.
+// An object covering more cells than this is on the wide list.
 constexpr int64_t kWideCells = 64;
 }  // namespace
 
-int StaticColliderGrid::cellOf(btScalar v) {
+int ColliderGrid::cellOf(btScalar v) {
     // Far beyond any city (v is finite): clamped, so the cell numbers stay in range.
     btScalar cell = std::floor(v / kCellSize);
     return int(std::clamp(cell, btScalar(-1e8), btScalar(1e8)));
 }
 
-void StaticColliderGrid::add(btCollisionObject& object) {
-    const btVector3& lo = object.getBroadphaseHandle()->m_aabbMin;
-    const btVector3& hi = object.getBroadphaseHandle()->m_aabbMax;
+void ColliderGrid::add(btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
     int index;
     if (free_.empty()) {
         index = int(items_.size());
@@ -29,7 +25,7 @@ void StaticColliderGrid::add(btCollisionObject& object) {
     }
     Item& item = items_[size_t(index)];
     item = Item{lo, hi, &object};
-    // Bounds that are not numbers (a shape gone wrong) are looked at by every ray rather than by none.
+    // Bounds that are not numbers (a shape gone wrong) are looked at by every search rather than by none.
     item.wide = true;
     if (std::isfinite(lo.x()) && std::isfinite(lo.z()) && std::isfinite(hi.x()) && std::isfinite(hi.z())) {
         item.x0 = cellOf(lo.x()), item.z0 = cellOf(lo.z()), item.x1 = cellOf(hi.x()), item.z1 = cellOf(hi.z());
@@ -41,10 +37,14 @@ void StaticColliderGrid::add(btCollisionObject& object) {
         return;
     }
     for (int x = item.x0; x <= item.x1; ++x)
-        for (int z = item.z0; z <= item.z1; ++z) cells_[key(x, z)].push_back(index);
+        for (int z = item.z0; z <= item.z1; ++z) {
+            Cell& cell = cells_[key(x, z)];
+            if (!cell.listed) filled_.push_back(&cell), cell.listed = true;
+            cell.items.push_back(index);
+        }
 }
 
-void StaticColliderGrid::remove(btCollisionObject& object) {
+void ColliderGrid::remove(btCollisionObject& object) {
     int index = object.getUserIndex3();
     assert(index >= 0 && size_t(index) < items_.size() && items_[size_t(index)].object == &object);
     Item& item = items_[size_t(index)];
@@ -52,15 +52,20 @@ void StaticColliderGrid::remove(btCollisionObject& object) {
         std::erase(wide_, index);
     } else {
         for (int x = item.x0; x <= item.x1; ++x)
-            for (int z = item.z0; z <= item.z1; ++z) {
-                auto cell = cells_.find(key(x, z));
-                std::erase(cell->second, index);
-                if (cell->second.empty()) cells_.erase(cell);
-            }
+            for (int z = item.z0; z <= item.z1; ++z) std::erase(cells_[key(x, z)].items, index);
     }
     item = Item{};
     object.setUserIndex3(-1);
     free_.push_back(index);
+}
+
+void ColliderGrid::clear() {
+    // The cells stay, empty, so filling the grid again allocates nothing.
+    for (Cell* cell : filled_) cell->items.clear(), cell->listed = false;
+    filled_.clear();
+    wide_.clear();
+    items_.clear();
+    free_.clear();
 }
 
 }  // namespace kerb

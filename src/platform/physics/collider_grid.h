@@ -1,0 +1,96 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace kerb {
+
+// Collision objects on a grid of square cells across the ground (x and z), each under the bounds it
+// was added with, so a ray or a box finds the few near it without walking Bullet's tree of the whole
+// city. An object spanning many cells (the ground) is kept on a list of its own that every search
+// looks at. The physics world keeps one of the static colliders, which never move, and one of the
+// bodies, filled again whenever Bullet may have moved them.
+class ColliderGrid {
+public:
+    static constexpr float kCellSize = 8.0f;
+    // The most cells a search's box on the ground may cover for the grid to answer it.
+    static constexpr int kMostCells = 64;
+
+    // An object once, with its bounds; the object's user index 3 holds its place here.
+    void add(btCollisionObject& object, const btVector3& lo, const btVector3& hi);
+    void remove(btCollisionObject& object);
+    void clear();
+    size_t size() const { return items_.size() - free_.size(); }
+
+    // Calls visit(object, lo, hi) once for each object whose cells the segment's box on the ground
+    // reaches, with the bounds it was added with. False, visiting nothing, when the box covers more
+    // than kMostCells cells or an end is not a finite point.
+    template <class Visit>
+    bool forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const;
+    // The same for the objects whose cells the box from `lo` to `hi` reaches.
+    template <class Visit>
+    bool forEachOverlapping(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
+
+private:
+    struct Item {
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        btCollisionObject* object = nullptr;
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // the cells it covers
+        bool wide = false;
+        mutable uint32_t seen = 0;  // the last search that visited it
+    };
+    static int cellOf(btScalar v);
+    static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+    template <class Visit>
+    bool visitBox(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
+
+    std::vector<Item> items_;  // indexed by the object's user index 3
+    std::vector<int> free_;
+    struct Cell {
+        std::vector<int> items;
+        bool listed = false;  // on filled_
+    };
+    std::unordered_map<uint64_t, Cell> cells_;  // cells once filled stay, perhaps empty
+    std::vector<Cell*> filled_;                 // the cells filled since the last clear()
+    std::vector<int> wide_;
+    mutable uint32_t search_ = 0;  // searches so far, to visit each object once in one
+};
+
+template <class Visit>
+bool ColliderGrid::forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const {
+    return visitBox(from, to, visit);
+}
+
+template <class Visit>
+bool ColliderGrid::forEachOverlapping(const btVector3& lo, const btVector3& hi, Visit&& visit) const {
+    return visitBox(lo, hi, visit);
+}
+
+template <class Visit>
+bool ColliderGrid::visitBox(const btVector3& a, const btVector3& b, Visit&& visit) const {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return false;
+    int x0 = cellOf(std::min(a.x(), b.x())), x1 = cellOf(std::max(a.x(), b.x()));
+    int z0 = cellOf(std::min(a.z(), b.z())), z1 = cellOf(std::max(a.z(), b.z()));
+    if (int64_t(x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
+    uint32_t search = ++search_;
+    for (int i : wide_) visit(*items_[size_t(i)].object, items_[size_t(i)].lo, items_[size_t(i)].hi);
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+            auto cell = cells_.find(key(x, z));
+            if (cell == cells_.end()) continue;
+            for (int i : cell->second.items) {
+                const Item& item = items_[size_t(i)];
+                if (item.seen == search) continue;
+                item.seen = search;
+                visit(*item.object, item.lo, item.hi);
+            }
+        }
+    return true;
+}
+
+}  // namespace kerb
