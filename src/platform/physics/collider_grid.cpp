@@ -8,12 +8,6 @@ namespace {
 constexpr int64_t kWideCells = 64;
 }  // namespace
 
-int ColliderGrid::cellOf(btScalar v) {
-    // Far beyond any city (v is finite): clamped, so the cell numbers stay in range.
-    btScalar cell = std::floor(v / kCellSize);
-    return int(std::clamp(cell, btScalar(-1e8), btScalar(1e8)));
-}
-
 void ColliderGrid::add(btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
     int index;
     if (free_.empty()) {

@@ -43,7 +43,13 @@ private:
         bool wide = false;
         mutable uint32_t seen = 0;  // the last search that visited it
     };
-    static int cellOf(btScalar v);
+    static int cellOf(btScalar v) {
+        // Far beyond any city (v is finite): clamped, so the cell numbers stay in range. Rounded down
+        // by hand: the library's floor is a call here, and this runs for every body at every step.
+        btScalar cell = std::clamp(v * (btScalar(1) / kCellSize), btScalar(-1e8), btScalar(1e8));
+        int i = int(cell);
+        return cell < btScalar(i) ? i - 1 : i;
+    }
     static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
     template <class Visit>
     bool visitBox(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
