@@ -22,6 +22,7 @@ constexpr float kFogDensity = 0.0042f;
 constexpr int kShadowMapSize = 1024;
 constexpr float kShadowRadius = 60.0f;  // metres of shadow around the point the camera looks at
 const int kPlane = PrimitiveMeshes::find("plane");
+const int kQuad = PrimitiveMeshes::find("quad");
 constexpr float kCoarseBelowPixels = 14.0f;  // curved meshes smaller than this radius on screen are drawn coarse
 constexpr float kShadowNormalOffset = 0.06f;  // metres: the shader reads the shadow this far off the surface
 
@@ -130,14 +131,17 @@ int WorldRenderer::drawShadows(const RenderScene& scene, const RenderScene::View
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    // Only the faces towards the sun: a solid's far side lies behind its near one anyway. The light's
+    // view turns the other way round from the camera's, so these are the faces it calls front.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     setMat4(depth_.uniform("uViewProj"), shadowViewProjection_);
     stage(scene, shadowViewProjection_, Pass::Shadow, {false, {}, 1.0f / texel}, false);
-    int draws = drawDepth(false);
+    int draws = drawDepth(Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
     return draws;
@@ -182,16 +186,14 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
     }
-    // Seen in perspective, much of the world hides behind what is nearer: its depth first, so that each
-    // pixel is shaded once, by what is seen there.
-    if (detail.perspective) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        depth_.use();
-        setMat4(depth_.uniform("uViewProj"), viewProjection);
-        draws += drawDepth(true);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_FALSE);
-    }
+    // Much of the world hides behind what is nearer (in perspective) or above (the minimap's view from
+    // high above): its depth first, so that each pixel is shaded once, by what is seen there.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depth_.use();
+    setMat4(depth_.uniform("uViewProj"), viewProjection);
+    draws += drawDepth(Pass::Lit);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
     draws += drawLit();
 
     if (style.sky) {
@@ -259,16 +261,22 @@ void WorldRenderer::stage(const RenderScene& scene, const glm::mat4& viewProject
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staged_.size() * sizeof(RenderScene::Instance)), staged_.data(), GL_STREAM_DRAW);
 }
 
-int WorldRenderer::drawDepth(bool opaqueOnly) {
+int WorldRenderer::drawDepth(Pass pass) {
     int draws = 0;
+    bool culling = true;
     for (const Draw& d : draws_) {
-        if (opaqueOnly && d.batch->transparent) break;  // these come last
+        if (pass == Pass::Lit && d.batch->transparent) break;  // these come last
         // Seen through the camera's axes, outward faces turn clockwise on screen; a mirrored object's
-        // the other way.
+        // the other way. A quad has one side only, and casts its shadow from either.
         glFrontFace(d.batch->mirrored ? GL_CCW : GL_CW);
+        if (bool cull = pass == Pass::Lit || d.batch->mesh != kQuad; cull != culling) {
+            (cull ? glEnable : glDisable)(GL_CULL_FACE);
+            culling = cull;
+        }
         d.mesh->drawInstances(d.first, GLsizei(d.count));
         ++draws;
     }
+    glEnable(GL_CULL_FACE);
     return draws;
 }
 

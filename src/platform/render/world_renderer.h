@@ -61,9 +61,10 @@ private:
     // Picks what the pass draws and puts it in the instance buffer, as draws_; with `shadows`, what may
     // be in shadow is told apart from what lies wholly outside the shadow map.
     void stage(const RenderScene& scene, const glm::mat4& viewProjection, Pass pass, const Detail& detail, bool shadows);
-    // The staged draws (the see-through ones too unless `opaqueOnly`) with the program in use (the depth
-    // program), or all of them shaded. Each returns the draw calls made.
-    int drawDepth(bool opaqueOnly);
+    // The staged draws with the program in use (the depth program): for the shadow map all of them, with
+    // faces culled as the caller set up but quads from both sides; before the lit pass the opaque ones.
+    // Or all of them shaded. Each returns the draw calls made.
+    int drawDepth(Pass pass);
     int drawLit();
     // The lit programs: for each kind of surface, one without shadows and one that reads the shadow map
     // (four taps, or one in low detail).
