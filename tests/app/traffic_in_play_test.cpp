@@ -73,5 +73,42 @@ TEST(TrafficInPlay, CarsDriveTheRoadsAroundTheBusWithoutTouchingAndTheLevelStill
     EXPECT_EQ(engine.errorCount(), 0);
 }
 
+// A benchmark's four times the traffic on the same level: about four times the cars, all of them with a
+// route, none of them overlapping another (the ones made side by side in both lanes at the start
+// included), driving stop and go: 16 apart in a lane, each waits until its look ahead is clear of the
+// room of the car in front, so at any time most of them wait (at 1 far fewer do).
+TEST(TrafficInPlay, FourTimesTheTrafficIsFourTimesTheCarsAndTheyStillKeepApart) {
+    test::GameSession session;
+    Engine& engine = session.game->engine();
+    game::Car_Instantiate::trafficScale() = 4;
+    session.startLevel(3);
+    Autopilot autopilot(engine);
+    TrafficFigures figures(engine);
+    std::map<ObjectId, glm::vec3> lastSeen;
+    size_t cars = 0, moved = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine.frame(1.0f / 60.0f);
+        autopilot.drive();
+        figures.observe(1.0f / 60.0f);
+        if (frame % 60) continue;
+        for (auto* spawner : engine.findPath("/Levels")->getComponentsInChildren<game::Car_Instantiate>())
+            for (const Handle<GameObject>& car : spawner->Instantiated_Cars) {
+                if (!car || car->destroyPending()) continue;
+                EXPECT_FALSE(car->getComponent<game::NavigationScript>()->checkPoints.empty()) << car->path() << " has no route";
+                // Driven on in the last second, rather than waiting behind the car ahead.
+                auto [it, fresh] = lastSeen.try_emplace(car->id(), car->transform().position());
+                if (fresh) continue;
+                ++cars;
+                moved += glm::length(ground(car->transform().position()) - ground(it->second)) > 1.0f;
+                it->second = car->transform().position();
+            }
+    }
+    EXPECT_GE(figures.aliveMean(), 30.0) << "about four times level 3's ten cars";
+    EXPECT_GT(moved, cars / 8) << "the traffic should be driving: " << moved << " of " << cars;
+    EXPECT_EQ(figures.carCarOverlaps(), 0);
+    EXPECT_EQ(figures.carBusOverlaps(), 0);
+    EXPECT_EQ(engine.errorCount(), 0);
+}
+
 }  // namespace
 }  // namespace kerb::app

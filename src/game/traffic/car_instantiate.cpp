@@ -4,6 +4,7 @@
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "game/session/game_session.h"
 #include "game/traffic/navigation_script.h"
@@ -18,8 +19,11 @@ constexpr float kRemoveDistance = 60.0f;
 constexpr float kReleaseDistance = 70.0f;
 // A new car needs this much room around its place: half the longest car's length twice, and a gap.
 constexpr float kSpawnClearance = 12.0f;
-// With more traffic only the vehicles in its own lane count: the next lane is 3.5 over, a car 2 wide.
-constexpr float kLaneClearance = 2.5f;
+// With more traffic only the vehicles in its own lane count where it runs straight: the next lane is 3.5
+// over, a car 2 wide, and one cutting the corner before it a little nearer. Where it turns (a checkpoint faces more than 5 degrees off the one before or after
+// it) the lanes cut across each other, and 12 all round counts as usual.
+constexpr float kLaneClearance = 3.0f;
+const float kStraight = std::cos(glm::radians(5.0f));
 
 }  // namespace
 
@@ -60,8 +64,11 @@ void Car_Instantiate::start() {
     lanes.clear();
     for (const Handle<GameObject>& c : checkPoints) {
         const Transform& t = c->transform();
-        lanes.push_back({t.position(), t.forward(), t.right()});
+        lanes.push_back({t.position(), t.forward(), t.right(), true});
     }
+    for (size_t i = 0; i < lanes.size(); ++i)
+        for (size_t next : {i - 1, i + 1})
+            if (next < lanes.size() && glm::dot(lanes[i].ahead, lanes[next].ahead) < kStraight) lanes[i].straight = false;
     occupied.assign(checkPoints.size(), 0);
     for (int a : Car_Generated_At_Index) occupied[size_t(a)] = 1;
 }
@@ -113,7 +120,7 @@ void Car_Instantiate::Genrate_Cars() {
         }
         const Lane& lane = lanes[size_t(a)];
         auto inTheWay = [&](glm::vec3 v) {
-            if (trafficScale() == 1) return glm::distance(v, place) < kSpawnClearance;
+            if (trafficScale() == 1 || !lane.straight) return glm::distance(v, place) < kSpawnClearance;
             const glm::vec3 d = v - lane.at;
             return std::fabs(glm::dot(d, lane.across)) < kLaneClearance && std::fabs(glm::dot(d, lane.ahead)) < kSpawnClearance;
         };
@@ -141,13 +148,12 @@ void Car_Instantiate::Genrate_Cars() {
 void Car_Instantiate::buildRoute(int a) {
     std::vector<Handle<GameObject>>& route = navScript->checkPoints;
     const int count = int(checkPoints.size());
-    auto backDownTheChain = [&] {
-        route.clear();
-        for (int b = a; b >= a - 10; --b) route.push_back(checkPoints[size_t(b)]);
-    };
     if (a + 30 >= count) {
-        // No route near the end of the chain; with more traffic, one back down it, as before a break.
-        if (trafficScale() > 1) backDownTheChain();
+        // No route near the end of the chain. With more traffic, one on to its end: cars side by side
+        // turning back at once would swing into each other's lanes.
+        if (trafficScale() > 1)
+            for (int k = a; k < count && (k == a || !checkPoints[size_t(k)]->compareTag(kBreakTag)); ++k)
+                route.push_back(checkPoints[size_t(k)]);
         return;
     }
     int k = a;
@@ -160,7 +166,9 @@ void Car_Instantiate::buildRoute(int a) {
         } else if (route.size() > 15) {
             break;
         } else if (route.size() <= 14) {
-            backDownTheChain();  // too short a run ahead
+            // Too short a run ahead: drive back down the chain instead.
+            route.clear();
+            for (int b = a; b >= a - 10; --b) route.push_back(checkPoints[size_t(b)]);
             break;
         }
         // With exactly 15 entries nothing changes: the remaining attempts meet the same break.

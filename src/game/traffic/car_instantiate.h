@@ -21,8 +21,9 @@ class NavigationScript;
 //
 // For benchmarks the game can keep more traffic (trafficScale() above 1, --traffic-scale), about scale
 // times the usual cars alive: every second checkpoint is a candidate, the limit is `totalCars` times the
-// scale, the 60 and 70 grow by half the scale, only vehicles in the candidate's own lane (within 2.5 to
-// either side) keep it free, and a car near the end of the chain drives back down it instead of standing.
+// scale, the 60 and 70 grow by half the scale, where the lane runs straight only vehicles in the
+// candidate's own lane (within 3 to either side) keep it free, and a car near the end of the chain
+// drives on to its end instead of standing.
 // At 1 nothing of the above changes.
 class Car_Instantiate : public Behaviour<Car_Instantiate> {
 public:
@@ -59,11 +60,12 @@ private:
     // is among Car_Generated_At_Index: with dense traffic both are asked for every candidate every frame.
     struct Lane {
         glm::vec3 at, ahead, across;
+        bool straight;  // facing as the checkpoints before and after it
     };
     std::vector<Lane> lanes;
     std::vector<char> occupied;
     // The bus and the traffic, found in a frame's pass once needed; the cells as wide as the widest look:
-    // 12 along a lane and 2.5 across.
+    // 12 along a lane and 3 across.
     VehicleCells vehicles{13.0f};
     [[maybe_unused]] int totalLength = 0;         // no operation uses it
     [[maybe_unused]] int PreviousCar_Index = 0;   // no operation uses it

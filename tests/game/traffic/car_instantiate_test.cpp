@@ -3,6 +3,9 @@
 #include <cmath>
 #include <set>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "game/traffic/car_instantiate.h"
 #include "game/traffic/navigation_script.h"
 #include "platform/nav/nav_agent.h"
@@ -202,16 +205,16 @@ TEST_F(SpawnerTest, CarsGoAtSixtyAndCheckpointsFreeBeyondSeventy) {
 }
 
 // A benchmark's denser traffic: every second checkpoint from 12 takes a car, up to `totalCars` times the
-// scale; only a vehicle in the candidate's own lane (within 2.5 across it, 12 along it) keeps it free,
-// where the usual traffic keeps 12 clear all round; and a car near the end of the chain gets a route
-// back down it instead of none.
+// scale; only a vehicle in the candidate's own lane (within 3 across it, 12 along it) keeps it free,
+// where the usual traffic keeps 12 clear all round (and so does the denser one where the lane turns);
+// and a car near the end of the chain gets a route on to its end instead of none.
 TEST_F(SpawnerTest, MoreTrafficTakesEverySecondCheckpointAndKeepsClearOnlyInTheLane) {
     Car_Instantiate::trafficScale() = 4;
     path(40);
     spawner->totalCars = 100;
     frames(1);
     EXPECT_EQ(occupied(), run(12, 38, 2));
-    EXPECT_EQ(routeOf(12), run(12, 2, -1)) << "12 + 30 is past the end of a 40-checkpoint chain";
+    EXPECT_EQ(routeOf(12), run(12, 39)) << "12 + 30 is past the end of a 40-checkpoint chain: on to its end";
     spawner->gameObject().setActive(false);
 
     path(40);
@@ -222,21 +225,26 @@ TEST_F(SpawnerTest, MoreTrafficTakesEverySecondCheckpointAndKeepsClearOnlyInTheL
 
     struct Case {
         glm::vec3 offset;  // of another car from checkpoint 12's place; the checkpoint faces +z
+        float turnAt13;    // degrees checkpoint 13 faces off checkpoint 12
         bool keepsItFreeAt1, keepsItFreeAt4;
     };
     const Case cases[] = {
-        {{3.5f, 0.0f, 0.0f}, true, false},    // in the next lane
-        {{-2.4f, 0.0f, 0.0f}, true, true},    // beside it, in the same lane
-        {{0.0f, 0.0f, 11.9f}, true, true},    // just ahead
-        {{0.0f, 0.0f, -12.1f}, false, false}, // clear behind
-        {{2.4f, 0.0f, 11.9f}, false, true},   // 12.14 off, but in the lane
-        {{8.6f, 0.0f, 8.6f}, false, false},   // 12.16 off, in the next lane but one
+        {{3.5f, 0.0f, 0.0f}, 0.0f, true, false},     // in the next lane
+        {{3.5f, 0.0f, 0.0f}, 4.9f, true, false},     // the lane still runs straight
+        {{3.5f, 0.0f, 0.0f}, 5.1f, true, true},      // the lane turns: 12 all round
+        {{-2.9f, 0.0f, 0.0f}, 0.0f, true, true},     // beside it, in the same lane
+        {{0.0f, 0.0f, 11.9f}, 0.0f, true, true},     // just ahead
+        {{0.0f, 0.0f, -12.1f}, 0.0f, false, false},  // clear behind
+        {{2.9f, 0.0f, 11.7f}, 0.0f, false, true},    // 12.05 off, but in the lane
+        {{8.6f, 0.0f, 8.6f}, 0.0f, false, false},    // 12.16 off, in the next lane but one
     };
     for (int scale : {1, 4}) {
         Car_Instantiate::trafficScale() = scale;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(scale) + "x, a car at " + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.z));
+            SCOPED_TRACE(std::to_string(scale) + "x, a car at " + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.z) +
+                         ", checkpoint 13 turned " + std::to_string(c.turnAt13));
             path(20);
+            checkpoint(13).transform().setRotation(glm::angleAxis(glm::radians(c.turnAt13), glm::vec3(0.0f, 1.0f, 0.0f)));
             GameObject& other = engine.createObject("Other");
             other.setTag("Traffic_Car");
             other.transform().setPosition(checkpoint(12).transform().position() + glm::vec3(0.0f, 2.0f, 0.0f) + c.offset);
