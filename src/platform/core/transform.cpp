@@ -14,27 +14,31 @@ const Transform* parentOf(const Transform& t) {
 }  // namespace
 
 void Transform::refresh() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
     if (const Transform* p = parentOf(*this)) {
         const World& parent = p->world();
-        world_.toWorld = parent.toWorld * local;
         world_.position = p->transformPoint(localPosition_);
         world_.rotation = parent.rotation * localRotation_;
     } else {
-        world_.toWorld = local;
         world_.position = localPosition_;
         world_.rotation = localRotation_;
     }
     world_.stale = false;
 }
 
+void Transform::refreshMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    const Transform* p = parentOf(*this);
+    world_.toWorld = p ? p->localToWorld() * local : local;
+    world_.matrixStale = false;
+}
+
 void Transform::markStale() {
-    world_.stale = true;
+    world_.stale = world_.matrixStale = true;
     const GameObject& o = *owner_;
     for (size_t i = 0, n = o.childCount(); i < n; ++i) {
         Transform& t = o.child(i).transform();
-        if (!t.world_.stale) t.markStale();
+        if (!t.world_.stale || !t.world_.matrixStale) t.markStale();
     }
 }
 

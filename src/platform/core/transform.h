@@ -11,7 +11,8 @@ class GameObject;
 // The world pose is kept, not recomputed on every read: a change of the local pose or of the parent marks
 // the object and its descendants stale, and the next read brings it up to date from the parent down, so
 // objects that never move (the city, checkpoints) are worked out once. An object is stale whenever its
-// parent is, which lets the marking stop at the first stale descendant. The kept pose is worked out
+// parent is, which lets the marking stop at the first stale descendant (the matrix is kept the same way,
+// apart). The kept pose is worked out
 // with the same arithmetic as a walk up the parents, to the last bit: the vehicles' physics is
 // sensitive enough that a different rounding changes how a level plays.
 // World axes: +Y up, +Z forward, +X right (so a positive yaw turns forward towards +X, clockwise
@@ -50,7 +51,10 @@ public:
 
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
-    glm::mat4 localToWorld() const { return world().toWorld; }
+    glm::mat4 localToWorld() const {
+        if (world_.matrixStale) refreshMatrix();
+        return world_.toWorld;
+    }
 
     void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = glm::vec3(0, 1, 0));
     void translate(glm::vec3 worldOffset) { setPosition(position() + worldOffset); }
@@ -72,13 +76,15 @@ private:
         glm::mat4 toWorld{1.0f};
         glm::vec3 position{0.0f};
         glm::quat rotation{1, 0, 0, 0};
-        bool stale = true;
+        bool stale = true;        // position and rotation
+        bool matrixStale = true;  // toWorld: only drawing and a few others read it, so it is made when read
     };
     const World& world() const {
         if (world_.stale) refresh();
         return world_;
     }
     void refresh() const;
+    void refreshMatrix() const;
     // This object and its descendants must be worked out again.
     void markStale();
 

@@ -84,6 +84,25 @@ TEST_F(KeptWorldPose, ChildrenReadBeforeTheirParentsAreStillUpToDateAfterThePare
     EXPECT_NE(copy.child(0).transform().position(), leaf.transform().position()) << "the copy hangs under another root";
 }
 
+TEST_F(KeptWorldPose, ThePoseAndTheMatrixAreEachKeptUpToDateWhicheverIsReadAlone) {
+    auto matrixPoint = [](const GameObject& o) { return glm::vec3(o.transform().localToWorld() * glm::vec4(1, 2, 3, 1)); };
+    auto expectMatrix = [&](const GameObject& o, const char* after) {
+        EXPECT_NEAR(glm::distance(matrixPoint(o), walkUp(o, {1, 2, 3})), 0.0f, 1e-4f) << o.name() << " after " << after;
+    };
+    // Only the poses are read, then something moves, then only the matrices; and the other way round.
+    EXPECT_EQ(leaf.transform().position(), walkedPosition(leaf));
+    root.transform().setLocalPosition({5, 5, 5});
+    expectMatrix(leaf, "the root moved with only the poses read");
+    expectMatrix(middle, "the root moved with only the poses read");
+    middle.transform().setLocalRotation(Transform::fromEuler({0, 40, 0}));
+    expectMatrix(leaf, "the middle turned with only the matrices read");
+    EXPECT_EQ(leaf.transform().position(), walkedPosition(leaf)) << "the middle turned with only the matrices read";
+    root.transform().setLocalScale({1, 2, 1});
+    expectMatrix(leaf, "the root grew with the leaf's pose read");
+    EXPECT_EQ(leaf.transform().rotation(), walkedRotation(leaf));
+    expectAllUpToDate("both read in turn");
+}
+
 TEST_F(KeptWorldPose, PointsGoIntoLocalAxesAndBack) {
     glm::vec3 world(3, -2, 8);
     glm::vec3 local = leaf.transform().inverseTransformPoint(world);
