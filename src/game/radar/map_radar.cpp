@@ -37,7 +37,8 @@ void MApRadar::update() {
 
 void MApRadar::DrawRadarDots() {
     const Transform& bus = playerPos->transform();
-    const glm::vec3 centre = transform().position();
+    const glm::vec3 centre = transform().position(), busAt = bus.position();
+    const float busYaw = bus.yaw();
     // A dot farther out than the panel reaches is held at its rim, still pointing the way: the stops of a
     // level lie farther apart than the panel shows, and the next one must not vanish off its edge.
     const UiRect* panel = gameObject().getComponent<UiRect>();
@@ -53,12 +54,12 @@ void MApRadar::DrawRadarDots() {
             radarobjects().erase(radarobjects().begin() + std::ptrdiff_t(i));
             continue;
         }
-        const glm::vec3 d = owner->transform().position() - bus.position();
+        const glm::vec3 ownerAt = owner->transform().position(), d = ownerAt - busAt;
         const UiRect* iconRect = icon->gameObject().getComponent<UiRect>();
         const float inset = iconRect ? std::max(iconRect->size.x, iconRect->size.y) * 0.5f : 0.0f;
         const float dist =
-            std::min(glm::distance(bus.position(), owner->transform().position()) * mapScale, std::max(rim - inset, 0.0f));
-        const float angle = std::atan2(d.x, d.z) * 57.29578f - 270.0f - bus.yaw();
+            std::min(glm::distance(busAt, ownerAt) * mapScale, std::max(rim - inset, 0.0f));
+        const float angle = std::atan2(d.x, d.z) * 57.29578f - 270.0f - busYaw;
         const float theta = angle * 0.017453292f;
         GameObject& dot = icon->gameObject();
         dot.setParent(&gameObject(), true);
