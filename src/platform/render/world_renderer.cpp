@@ -155,7 +155,9 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
                                       : float(size.y) / (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f))};
     glm::vec3 clear = style.sky ? kHorizon : kMapClear;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil too, though nothing draws in it: a depth cleared alone must keep the stencil that
+    // shares its pixels, which costs a software rasteriser a read of every one.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
