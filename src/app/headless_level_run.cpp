@@ -118,10 +118,13 @@ std::optional<HeadlessLevelRun::Result> HeadlessLevelRun::run(std::ostream& prog
         }
     };
     double limit = options_.maxSeconds > 0.0 ? options_.maxSeconds : kSafetyLimit;
+    const long copiesAtStart = engine.copyPool().copies(), reusesAtStart = engine.copyPool().reuses();
     Clock::time_point runStart = Clock::now();
     HeadlessRunner(engine, step).run([&] { return watch.outcome() != LevelWatch::Outcome::Running; },
                                      limit - step, everyFrame);
     wallSeconds_ = secondsSince(runStart);
+    copies_ = engine.copyPool().copies() - copiesAtStart;
+    reuses_ = engine.copyPool().reuses() - reusesAtStart;
     trafficAliveMean_ = traffic.aliveMean();
 
     Result r = readResult(game_, watch, traffic, options_.level, options_.bus, simSeconds());
@@ -139,7 +142,8 @@ int runHeadlessLevel(Game& game, const HeadlessLevelRun::Options& options, std::
     errors << "kerbside: gameplay scene loaded in " << fixed(run.loadMilliseconds(), 1) << " ms; "
            << fixed(result->simSeconds, 1) << " simulated seconds ran in " << fixed(run.wallSeconds(), 3)
            << " s of wall time, " << fixed(result->simSeconds / std::max(run.wallSeconds(), 1e-9), 0)
-           << " simulated seconds per second; " << fixed(run.trafficAliveMean(), 2) << " traffic cars alive on average\n";
+           << " simulated seconds per second; " << fixed(run.trafficAliveMean(), 2) << " traffic cars alive on average; "
+           << run.copies() << " copies from templates, " << run.reuses() << " of them into kept ones\n";
     return result->completed ? 0 : 1;
 }
 

@@ -65,12 +65,17 @@ public:
     double wallSeconds() const { return wallSeconds_; }
     // Traffic cars with a route, anywhere, averaged over the frames the clock ran.
     double trafficAliveMean() const { return trafficAliveMean_; }
+    // Copies made from templates while it ran (after the load), and how many were built into kept ones.
+    long copies() const { return copies_; }
+    long reuses() const { return reuses_; }
 
 private:
     Game& game_;
     Options options_;
     double loadMilliseconds_ = 0.0;
     double wallSeconds_ = 0.0;
+    long copies_ = 0;
+    long reuses_ = 0;
     double trafficAliveMean_ = 0.0;
 };
 

@@ -22,7 +22,7 @@ class GameObject;
 class CopyPool {
 public:
     // At most this many kept copies per template: a burst of destructions keeps no more memory than that.
-    static constexpr size_t kPerTemplate = 16;
+    static constexpr size_t kPerTemplate = 64;
 
     // The memory of one component whose life ended, and the class it was; null for both ends the
     // components of one object.

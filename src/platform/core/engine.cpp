@@ -79,10 +79,10 @@ GameObject* Engine::findTemplate(std::string_view name) const {
 // the copy is built into it and into the memory of its components, `kept` walking their list. Either
 // way every field comes from `source`.
 GameObject& Engine::copyTree(const GameObject& source, GameObject* parent,
-                             std::unordered_map<ObjectId, ObjectId>& remap, std::vector<Component*>& copies,
+                             std::vector<std::pair<ObjectId, ObjectId>>& remap, std::vector<Component*>& copies,
                              CopyPool::Spare* spare, GameObject* into, size_t& kept) {
     GameObject& copy = into ? revive(*spare, *into, source.name(), parent) : createObject(source.name(), parent);
-    remap[source.id()] = copy.id();
+    remap.emplace_back(source.id(), copy.id());
     copy.setTag(source.tag_);
     copy.layer_ = source.layer_;
     copy.activeSelf_ = source.activeSelf_;
@@ -98,7 +98,7 @@ GameObject& Engine::copyTree(const GameObject& source, GameObject* parent,
             clone.reset(c->cloneInto(std::exchange(memory->memory, nullptr)));
         else
             clone = c->clone();
-        remap[c->id()] = clone->id();
+        remap.emplace_back(c->id(), clone->id());
         copies.push_back(clone.get());
         copy.attach(std::move(clone));
     }
@@ -139,14 +139,18 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
     CopyPool::Spare spare = pool_.take(source);
     GameObject* into = spare.root.get();
     pool_.countCopy(into != nullptr);
-    std::unordered_map<ObjectId, ObjectId> remap;
-    std::vector<Component*> copies;
+    // Old id to new, sorted for the lookups; the lists' memory is kept from copy to copy.
+    std::vector<std::pair<ObjectId, ObjectId>> remap = std::move(remapScratch_);
+    std::vector<Component*> copies = std::move(copiesScratch_);
+    remap.clear();
+    copies.clear();
     size_t kept = 0;
     GameObject& root = copyTree(source, parent, remap, copies, into ? &spare : nullptr, into, kept);
     root.copiedFrom_ = source.id();
+    std::sort(remap.begin(), remap.end());
     auto remapped = [&](HandleBase& h) {
-        auto it = remap.find(h.id);
-        if (it != remap.end()) h.id = it->second;
+        auto it = std::lower_bound(remap.begin(), remap.end(), h.id, [](const auto& entry, ObjectId id) { return entry.first < id; });
+        if (it != remap.end() && it->first == h.id) h.id = it->second;
     };
     auto remapField = [&](FieldKind kind, void* value) {
         if (kind == FieldKind::Call)
@@ -163,6 +167,8 @@ GameObject& Engine::instantiate(const GameObject& source, GameObject* parent) {
             }
         }
     }
+    remapScratch_ = std::move(remap);
+    copiesScratch_ = std::move(copies);
     return root;
 }
 

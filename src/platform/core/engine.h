@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/copy_pool.h"
@@ -183,7 +184,7 @@ private:
     // Hierarchy order: the chain of sibling positions from the root down, compared as a sequence.
     static std::vector<size_t> hierarchyPlace(const GameObject& o);
     static bool comesFirst(const GameObject& a, const GameObject& b);
-    GameObject& copyTree(const GameObject& source, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& remap,
+    GameObject& copyTree(const GameObject& source, GameObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& remap,
                          std::vector<Component*>& copies, CopyPool::Spare* spare, GameObject* into, size_t& kept);
     GameObject& revive(CopyPool::Spare& spare, GameObject& object, const std::string& name, GameObject* parent);
     std::unique_ptr<GameObject> detach(GameObject& object);
@@ -209,6 +210,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     CopyPool pool_;
+    std::vector<std::pair<ObjectId, ObjectId>> remapScratch_;
+    std::vector<Component*> copiesScratch_;
 
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Handle<Component>> pendingStarts_;
