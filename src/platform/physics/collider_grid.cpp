@@ -31,11 +31,7 @@ void ColliderGrid::add(btCollisionObject& object, const btVector3& lo, const btV
         return;
     }
     for (int x = item.x0; x <= item.x1; ++x)
-        for (int z = item.z0; z <= item.z1; ++z) {
-            Cell& cell = cells_[key(x, z)];
-            if (!cell.listed) filled_.push_back(&cell), cell.listed = true;
-            cell.items.push_back(index);
-        }
+        for (int z = item.z0; z <= item.z1; ++z) cells_[key(x, z)].push_back(index);
 }
 
 void ColliderGrid::remove(btCollisionObject& object) {
@@ -46,20 +42,15 @@ void ColliderGrid::remove(btCollisionObject& object) {
         std::erase(wide_, index);
     } else {
         for (int x = item.x0; x <= item.x1; ++x)
-            for (int z = item.z0; z <= item.z1; ++z) std::erase(cells_[key(x, z)].items, index);
+            for (int z = item.z0; z <= item.z1; ++z) {
+                auto cell = cells_.find(key(x, z));
+                std::erase(cell->second, index);
+                if (cell->second.empty()) cells_.erase(cell);
+            }
     }
     item = Item{};
     object.setUserIndex3(-1);
     free_.push_back(index);
-}
-
-void ColliderGrid::clear() {
-    // The cells stay, empty, so filling the grid again allocates nothing.
-    for (Cell* cell : filled_) cell->items.clear(), cell->listed = false;
-    filled_.clear();
-    wide_.clear();
-    items_.clear();
-    free_.clear();
 }
 
 }  // namespace kerb

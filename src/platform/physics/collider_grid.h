@@ -10,10 +10,10 @@
 namespace kerb {
 
 // Collision objects on a grid of square cells across the ground (x and z), each under the bounds it
-// was added with, so a ray or a box finds the few near it without walking Bullet's tree of the whole
-// city. An object spanning many cells (the ground) is kept on a list of its own that every search
-// looks at. The physics world keeps one of the static colliders, which never move, and one of the
-// bodies, filled again whenever Bullet may have moved them.
+// was added with, so a ray finds the few near it without walking Bullet's tree of the whole city. An
+// object spanning many cells (the ground) is kept on a list of its own that every search looks at.
+// The physics world keeps its static colliders here, which never move: it adds one when it places it
+// and removes it before it goes (a collider moved is removed and placed again).
 class ColliderGrid {
 public:
     static constexpr float kCellSize = 8.0f;
@@ -23,7 +23,6 @@ public:
     // An object once, with its bounds; the object's user index 3 holds its place here.
     void add(btCollisionObject& object, const btVector3& lo, const btVector3& hi);
     void remove(btCollisionObject& object);
-    void clear();
     size_t size() const { return items_.size() - free_.size(); }
 
     // Calls visit(object, lo, hi) once for each object whose cells the segment's box on the ground
@@ -31,9 +30,6 @@ public:
     // than kMostCells cells or an end is not a finite point.
     template <class Visit>
     bool forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const;
-    // The same for the objects whose cells the box from `lo` to `hi` reaches.
-    template <class Visit>
-    bool forEachOverlapping(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
 
 private:
     struct Item {
@@ -45,43 +41,26 @@ private:
     };
     static int cellOf(btScalar v) {
         // Far beyond any city (v is finite): clamped, so the cell numbers stay in range. Rounded down
-        // by hand: the library's floor is a call here, and this runs for every body at every step.
+        // by hand: the library's floor is a call here, and this runs for every ray.
         btScalar cell = std::clamp(v * (btScalar(1) / kCellSize), btScalar(-1e8), btScalar(1e8));
         int i = int(cell);
         return cell < btScalar(i) ? i - 1 : i;
     }
     static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
-    template <class Visit>
-    bool visitBox(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
 
     std::vector<Item> items_;  // indexed by the object's user index 3
     std::vector<int> free_;
-    struct Cell {
-        std::vector<int> items;
-        bool listed = false;  // on filled_
-    };
-    std::unordered_map<uint64_t, Cell> cells_;  // cells once filled stay, perhaps empty
-    std::vector<Cell*> filled_;                 // the cells filled since the last clear()
+    std::unordered_map<uint64_t, std::vector<int>> cells_;
     std::vector<int> wide_;
     mutable uint32_t search_ = 0;  // searches so far, to visit each object once in one
 };
 
 template <class Visit>
 bool ColliderGrid::forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const {
-    return visitBox(from, to, visit);
-}
-
-template <class Visit>
-bool ColliderGrid::forEachOverlapping(const btVector3& lo, const btVector3& hi, Visit&& visit) const {
-    return visitBox(lo, hi, visit);
-}
-
-template <class Visit>
-bool ColliderGrid::visitBox(const btVector3& a, const btVector3& b, Visit&& visit) const {
     for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return false;
-    int x0 = cellOf(std::min(a.x(), b.x())), x1 = cellOf(std::max(a.x(), b.x()));
-    int z0 = cellOf(std::min(a.z(), b.z())), z1 = cellOf(std::max(a.z(), b.z()));
+        if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return false;
+    int x0 = cellOf(std::min(from.x(), to.x())), x1 = cellOf(std::max(from.x(), to.x()));
+    int z0 = cellOf(std::min(from.z(), to.z())), z1 = cellOf(std::max(from.z(), to.z()));
     if (int64_t(x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
     uint32_t search = ++search_;
     for (int i : wide_) visit(*items_[size_t(i)].object, items_[size_t(i)].lo, items_[size_t(i)].hi);
@@ -89,7 +68,7 @@ bool ColliderGrid::visitBox(const btVector3& a, const btVector3& b, Visit&& visi
         for (int z = z0; z <= z1; ++z) {
             auto cell = cells_.find(key(x, z));
             if (cell == cells_.end()) continue;
-            for (int i : cell->second.items) {
+            for (int i : cell->second) {
                 const Item& item = items_[size_t(i)];
                 if (item.seen == search) continue;
                 item.seen = search;

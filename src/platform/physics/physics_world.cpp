@@ -15,6 +15,7 @@
 #include "platform/physics/collider_grid.h"
 #include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_entries.h"
+#include "platform/physics/sorted_bounds.h"
 #include "platform/physics/trigger_book.h"
 #include "platform/physics/wheel_set.h"
 
@@ -116,8 +117,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       filter_(std::make_unique<LayerFilter>(layers_)),
       wheels_(std::make_unique<WheelSet>(*this)),
       statics_(std::make_unique<ColliderGrid>()),
-      movers_(std::make_unique<ColliderGrid>()) {
-    triggers_ = std::make_unique<TriggerBook>(engine, *world_, layers_, [this]() -> const ColliderGrid& { return movers(); });
+      movers_(std::make_unique<SortedBounds>()) {
+    triggers_ = std::make_unique<TriggerBook>(engine, *world_, layers_, [this]() -> const SortedBounds& { return movers(); });
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
     // Only objects that are awake have their bounds updated at each step (see addOwnObject).
@@ -560,7 +561,7 @@ void PhysicsWorld::writeBack() {
 
 // ---------------------------------------------------------------- rays
 
-const ColliderGrid& PhysicsWorld::movers() const {
+const SortedBounds& PhysicsWorld::movers() const {
     if (moversStale_) {
         movers_->clear();
         auto add = [&](btCollisionObject& object) {
@@ -572,6 +573,7 @@ const ColliderGrid& PhysicsWorld::movers() const {
             if (b->moves())
                 for (ColliderEntry* e : b->triggers) add(*e->object);
         }
+        movers_->sort();
         moversStale_ = false;
     }
     return *movers_;
@@ -598,8 +600,8 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
         ExactRay::test(among->leaves_, from, to, callback);
         return contact(callback);
     }
-    // The static colliders and the bodies near the ray from the grids, each when the ray reaches its leaf
-    // in Bullet's tree: the same candidates as Bullet's own walk of its tree finds.
+    // The static colliders near the ray from their grid and the bodies from their sorted bounds, each
+    // when the ray reaches its leaf in Bullet's tree: the same candidates as Bullet's own walk finds.
     RayCallback near(layerMask, ignore);
     ExactRay ray(from, to, near);
     if (statics_->forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {

@@ -27,6 +27,7 @@ class Engine;
 class GameObject;
 class Rigidbody;
 class ColliderGrid;
+class SortedBounds;
 class TriggerBook;
 class WheelCollider;
 class WheelSet;
@@ -137,8 +138,8 @@ private:
     int layerOf(const GameObject& object) const;
 
     void syncBodies();
-    // The bodies' grid, filled again first when stale.
-    const ColliderGrid& movers() const;
+    // The bodies' bounds, filled again first when stale.
+    const SortedBounds& movers() const;
     void writeBack();
     void placeBodyTriggers(BodyEntry& body);
 
@@ -171,7 +172,7 @@ private:
     std::unique_ptr<ColliderGrid> statics_;  // the static solid colliders, for rays
     // The bodies and the triggers that moving bodies carry, under their bounds in Bullet's tree as of
     // when it was filled: a copy, filled again at the first search after anything may have moved them.
-    mutable std::unique_ptr<ColliderGrid> movers_;
+    mutable std::unique_ptr<SortedBounds> movers_;
     mutable bool moversStale_ = true;
 };
 

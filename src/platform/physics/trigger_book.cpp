@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
-#include "platform/physics/collider_grid.h"
+#include "platform/physics/sorted_bounds.h"
 #include "platform/physics/physics_entries.h"
 
 namespace kerb {
@@ -41,7 +41,7 @@ struct Gather : btBroadphaseAabbCallback {
 }  // namespace
 
 TriggerBook::TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
-                         std::function<const ColliderGrid&()> movers)
+                         std::function<const SortedBounds&()> movers)
     : engine_(engine), world_(world), layers_(layers), movers_(std::move(movers)) {}
 
 void TriggerBook::add(PhysicsWorld::ColliderEntry& trigger) { triggers_.push_back(&trigger); }
@@ -78,7 +78,7 @@ void TriggerBook::collectOverlaps(const PhysicsWorld::ColliderEntry& t, std::vec
             return;
         if (Intersect(btDbvtVolume::FromMM(olo, ohi), bounds)) near.found.push_back(&object);
     };
-    if (triggerMoves || !movers_().forEachOverlapping(lo, hi, moving)) world_.getBroadphase()->aabbTest(lo, hi, near);
+    if (triggerMoves || !movers_().forEachNear(lo, hi, moving)) world_.getBroadphase()->aabbTest(lo, hi, near);
 
     auto wants = [&](const PhysicsWorld::ColliderEntry& o, bool otherMoves) {
         const Collider* oc = o.collider.get();

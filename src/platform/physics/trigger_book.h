@@ -12,8 +12,8 @@ class btCollisionWorld;
 namespace kerb {
 
 class Collider;
-class ColliderGrid;
 class Engine;
+class SortedBounds;
 
 // The trigger bookkeeping of a physics world: which trigger overlaps which collider, and the enter,
 // stay and leave notices that follow from it (the rules are written at PhysicsWorld).
@@ -21,7 +21,7 @@ class TriggerBook {
 public:
     // `movers`: the world's bodies and the triggers moving bodies carry, as they stand at each step.
     TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
-                std::function<const ColliderGrid&()> movers);
+                std::function<const SortedBounds&()> movers);
 
     // A trigger placed in the world.
     void add(PhysicsWorld::ColliderEntry& trigger);
@@ -53,7 +53,7 @@ private:
     Engine& engine_;
     btCollisionWorld& world_;
     const LayerMatrix& layers_;
-    std::function<const ColliderGrid&()> movers_;
+    std::function<const SortedBounds&()> movers_;
     std::vector<PhysicsWorld::ColliderEntry*> triggers_;
     std::vector<Pair> pairs_;  // overlaps of the last step, sorted
     std::vector<Notice> pendingLeaves_;

@@ -1,0 +1,50 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace kerb {
+
+// Collision objects under bounds, sorted along x, filled again in one go: for the bodies, which move
+// at every step, so a ray or a box looks only at those whose stretch of x can meet its own. Bounds
+// that are not numbers (a body gone wrong) are looked at by every search rather than by none.
+class SortedBounds {
+public:
+    void clear();
+    void add(btCollisionObject& object, const btVector3& lo, const btVector3& hi);
+    // After the last add().
+    void sort();
+
+    // Calls visit(object, lo, hi) for each object whose bounds may reach the box from `lo` to `hi`
+    // (the box's corners in any order), with the bounds it was added with. False, visiting nothing,
+    // when a corner is not a finite point.
+    template <class Visit>
+    bool forEachNear(const btVector3& a, const btVector3& b, Visit&& visit) const;
+
+private:
+    struct Item {
+        btVector3 lo, hi;
+        btCollisionObject* object;
+    };
+    std::vector<Item> items_;  // by lo.x
+    std::vector<Item> odd_;    // bounds that are not numbers
+    btScalar widest_ = 0;      // the most any item spans along x
+};
+
+template <class Visit>
+bool SortedBounds::forEachNear(const btVector3& a, const btVector3& b, Visit&& visit) const {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return false;
+    for (const Item& item : odd_) visit(*item.object, item.lo, item.hi);
+    // An item starting further left than its widest span (and a metre for rounding) ends before x0.
+    btScalar x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+    btScalar start = x0 - widest_ - 1;
+    auto it = std::lower_bound(items_.begin(), items_.end(), start,
+                               [](const Item& item, btScalar x) { return item.lo.x() < x; });
+    for (; it != items_.end() && it->lo.x() <= x1; ++it) visit(*it->object, it->lo, it->hi);
+    return true;
+}
+
+}  // namespace kerb
