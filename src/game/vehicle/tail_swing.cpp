@@ -175,13 +175,16 @@ void TailSwing::lateUpdate() {
     bool near = false;
     if (const GameObject* bay = engine().findWithTag("ParkingObj"))
         near = glm::distance(flat(bay->transform().position()), flat(origin)) < nearBay;
-    std::vector<bool> innerHit(static_cast<size_t>(segments)), outerHit(static_cast<size_t>(segments));
-    for (int i = 0; i < segments; ++i) {
-        innerHit[size_t(i)] = meets(inner, i);
-        outerHit[size_t(i)] = meets(outer, i);
-        near = near || innerHit[size_t(i)] || outerHit[size_t(i)] || meets(innerNear, i) || meets(outerNear, i);
+    // Past the first piece where the tail would touch something the rest of the band is red too, so no
+    // ray need look further.
+    int firstHit = segments;
+    for (int i = 0; i < segments && firstHit == segments; ++i) {
+        if (meets(inner, i) || meets(outer, i))
+            firstHit = i;
+        else
+            near = near || meets(innerNear, i) || meets(outerNear, i);
     }
-    if (!near) return hide();
+    if (!near && firstHit == segments) return hide();
 
     if (GameObject* band = band_.get(); band && !band->activeSelf()) band->setActive(true);
     auto lay = [&](MeshRenderer* r, glm::vec3 from, glm::vec3 to, float width, Color color) {
@@ -196,10 +199,9 @@ void TailSwing::lateUpdate() {
         r->color = color;
     };
     hitPieces_ = 0;
-    bool blocked = false;  // past the first contact the rest of the band is red too
     for (int i = 0; i < segments; ++i) {
         const size_t k = size_t(i);
-        blocked = blocked || innerHit[k] || outerHit[k];
+        const bool blocked = i >= firstHit;
         hitPieces_ += blocked ? 1 : 0;
         const Color edge = blocked ? hitColor : edgeColor;
         lay(inner_[k].get(), inner[k], inner[k + 1], kEdgeWidth, edge);
