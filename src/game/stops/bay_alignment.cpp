@@ -1,7 +1,7 @@
 #include "game/stops/bay_alignment.h"
 
 #include <cmath>
-#include <vector>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -15,6 +15,16 @@ glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
 // The right-hand side of a direction on the ground (x right of z, as the world's axes are).
 glm::vec2 rightOf(glm::vec2 d) { return {d.y, -d.x}; }
+
+// fn(object) for each active object of the tree under (and with) `o` that carries a collider and the
+// tag, in the order getComponentsInChildren<Collider>() would give their colliders: the tag is looked at
+// first, which spares asking each component of a whole bus whether it is a collider.
+template <class Fn>
+void forEachTaggedCollider(const GameObject& o, std::string_view tag, Fn& fn) {
+    if (!o.activeInHierarchy()) return;
+    if (o.compareTag(tag) && o.getComponent<Collider>()) fn(o);
+    for (size_t i = 0, n = o.childCount(); i < n; ++i) forEachTaggedCollider(o.child(i), tag, fn);
+}
 
 }  // namespace
 
@@ -32,12 +42,12 @@ bool BayAlignment::measure(const GameObject& bus, const GameObject& bay, BayAlig
     glm::vec3 forward = bus.transform().forward();
     const GameObject *nose = nullptr, *tail = nullptr;
     float most = -1e9f, least = 1e9f;
-    for (const Collider* c : bus.getComponentsInChildren<Collider>()) {
-        if (!c->gameObject().compareTag("ParkingCollider")) continue;
-        float ahead = glm::dot(c->gameObject().transform().position() - bus.transform().position(), forward);
-        if (ahead > most) most = ahead, nose = &c->gameObject();
-        if (ahead < least) least = ahead, tail = &c->gameObject();
-    }
+    auto consider = [&](const GameObject& end) {
+        float ahead = glm::dot(end.transform().position() - bus.transform().position(), forward);
+        if (ahead > most) most = ahead, nose = &end;
+        if (ahead < least) least = ahead, tail = &end;
+    };
+    forEachTaggedCollider(bus, "ParkingCollider", consider);
     glm::vec2 busMiddle = flat(bus.transform().position()), busDir = glm::normalize(flat(forward));
     if (nose && tail && nose != tail) {
         glm::vec2 n = flat(nose->transform().position()), t = flat(tail->transform().position());
