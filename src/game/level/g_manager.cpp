@@ -296,7 +296,17 @@ void G_manager::showSubtitle() {
     int playing = -1;
     for (size_t i = 0; i < radioMessage.size(); ++i)
         if (radioMessage[i] && radioMessage[i]->isPlaying()) playing = int(i);
-    const bool shown = playing >= 0 && settingValue(preferences(engine()), PrefKeys::Subtitles) != 0;
+    bool shown = false;
+    if (playing >= 0) {
+        // Read again only after the store changed: asking it is a query of the file.
+        const PreferenceStore& store = preferences(engine());
+        if (subtitlesFrom_ != &store || subtitlesAt_ != store.changes()) {
+            subtitlesOn_ = settingValue(store, PrefKeys::Subtitles) != 0;
+            subtitlesFrom_ = &store;
+            subtitlesAt_ = store.changes();
+        }
+        shown = subtitlesOn_;
+    }
     if (shown) words->text = strings(engine()).text("radio." + std::to_string(playing + 1));
     if (panel->activeSelf() != shown) panel->setActive(shown);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace kerb {
 class AudioSource;
 class Camera;
+class PreferenceStore;
 class Rigidbody;
 class Text;
 }  // namespace kerb
@@ -149,6 +151,10 @@ private:
     void applyLevelTable();
     void showClock(int t);
     void showSubtitle();
+    // The subtitles setting as last read, and the store and its change count it was read at.
+    bool subtitlesOn_ = false;
+    const PreferenceStore* subtitlesFrom_ = nullptr;
+    uint64_t subtitlesAt_ = 0;
     void spawnBus();
     void freezeBus();
     void setChaseCameraEnabled(bool enabled);

@@ -154,6 +154,7 @@ bool PreferenceStore::intoMemory(bool keepValues) {
     sqlite3* source = db_;
     finalize();
     db_ = nullptr;
+    ++changes_;
     if (keepValues && !source && !path_.empty()) {
         if (sqlite3_open_v2(path_.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK)
             sqlite3_busy_timeout(source, int(busyTimeout_.count()));
@@ -303,6 +304,7 @@ fs::path PreferenceStore::moveAside(const fs::path& from, const std::string& lab
 void PreferenceStore::setValueRanges(std::map<std::string, ValueRange, std::less<>> ranges) {
     ranges_ = std::move(ranges);
     reportedOutOfRange_.clear();
+    ++changes_;
 }
 
 int PreferenceStore::readInt(std::string_view key) const { return lookUp(key).value_or(0); }
@@ -359,6 +361,7 @@ PreferenceStore::Attempt PreferenceStore::write(sqlite3_stmt* change) {
 }
 
 void PreferenceStore::writeInt(std::string_view key, int value) {
+    ++changes_;
     keep("\"" + std::string(key) + "\" = " + std::to_string(value), [&] {
         bindKey(write_, key);
         sqlite3_bind_int(write_, 2, value);
@@ -439,6 +442,7 @@ void PreferenceStore::finalize() {
 
 void PreferenceStore::close() {
     if (!db_) return;
+    ++changes_;
     finalize();
     // The last connection to close checkpoints the log into the database file (syncing both) and removes it.
     if (sqlite3_close(db_) != SQLITE_OK)

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,6 +80,9 @@ public:
     // line per key the first time a value is out of range. Keys without a range read as 32-bit integers
     // (a wider stored value saturates).
     void setValueRanges(std::map<std::string, ValueRange, std::less<>> ranges);
+    // Goes up with every write, range change and close: while it stays the same every value reads as it
+    // did, so a value read every frame can be kept instead of asked of the file each time.
+    uint64_t changes() const { return changes_; }
 
     // The store's file; when persistent() is false, the file that could not be used (empty without a folder).
     const std::filesystem::path& path() const { return path_; }
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<FolderLock> lock_;
     bool persistent_ = false;
     bool folderInUse_ = false;
+    uint64_t changes_ = 0;
     std::string notSaving_;
     JournalOwner::Identity identity_;
     std::map<std::string, ValueRange, std::less<>> ranges_;

@@ -273,6 +273,29 @@ TEST_F(PreferenceStoreTest, AWriteReplacesTheValue) {
     EXPECT_EQ(reopened.readInt("Cash"), 100);
 }
 
+// A reader keeps a value while the count stays put, so everything that can change a value must move it.
+TEST_F(PreferenceStoreTest, TheChangeCountMovesWithEveryChangeAndNeverWithAReading) {
+    PreferenceStore store(folder);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    } steps[] = {
+        {"a write", [&] { store.writeInt("Subtitles", 0); }, true},
+        {"the same write again", [&] { store.writeInt("Subtitles", 0); }, true},
+        {"reading", [&] { (void)store.readInt("Subtitles"), (void)store.hasKey("Cash"), (void)store.values(); }, false},
+        {"a record", [&] { store.writeRecord("Replay1", "bytes"); }, false},
+        {"flushing", [&] { store.flush(); }, false},
+        {"new ranges", [&] { store.setValueRanges({{"Subtitles", {1, 1}}}); }, true},
+        {"closing", [&] { store.close(); }, true},
+    };
+    for (const auto& step : steps) {
+        const uint64_t before = store.changes();
+        step.act();
+        EXPECT_EQ(store.changes() != before, step.changes) << step.what;
+    }
+}
+
 TEST_F(PreferenceStoreTest, KeysAreStoredVerbatim) {
     using namespace std::string_literals;
     const std::vector<std::string> keys = {"Robert'); DROP TABLE prefs;--", "\"Cash\"", "a' OR '1'='1", "%", "_",
