@@ -95,11 +95,36 @@ glm::mat4 WorldRenderer::projection(const RenderScene::View& view, float aspect)
 
 void WorldRenderer::makeLitPrograms() {
     lit_.clear();
+    warmed_.clear();
     for (size_t kind = 0; kind < kSurfaceNames.size(); ++kind)
         for (int taps : {0, lowDetail_ ? 1 : 4})
             lit_.push_back(std::make_unique<GlProgram>(header_ + "#define LIT_SURFACE " + surfaceConstant(Surface(kind)) +
                                                            "\n#define LIT_SHADOW_TAPS " + std::to_string(taps) + "\n",
                                                        "lit.vert", "lit.frag"));
+}
+
+void WorldRenderer::warmUp(bool shadows) {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const std::pair<GLint, bool> picture{framebuffer, shadows};
+    if (std::find(warmed_.begin(), warmed_.end(), picture) != warmed_.end()) return;
+    warmed_.push_back(picture);
+    // Shrunk to a point: its triangles cover no pixel, yet each draw makes the driver build the program.
+    const RenderScene::Instance point{glm::mat4(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 0, 1)),
+                                      Color(0.0f), glm::vec4(0.0f)};
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof point), &point, GL_STREAM_DRAW);
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (bool blend : {false, true}) {
+        (blend ? glEnable : glDisable)(GL_BLEND);
+        for (size_t i = 0; i < lit_.size(); ++i) {
+            if (i % 2 == 1 && !shadows) continue;  // the shadowed ones are only drawn with the shadow map bound
+            lit_[i]->use();
+            meshes_[size_t(kQuad)]->drawInstances(0, 1);
+        }
+    }
+    glDisable(GL_BLEND);
 }
 
 void WorldRenderer::setLowDetail(bool low) {
@@ -197,6 +222,7 @@ int WorldRenderer::draw(const RenderScene& scene, const RenderScene::View& view,
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     draws += drawLit();
+    warmUp(shadows);
 
     if (style.sky) {
         glDisable(GL_CULL_FACE);

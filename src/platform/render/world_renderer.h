@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -69,6 +70,11 @@ private:
     // The lit programs: for each kind of surface, one without shadows and one that reads the shadow map
     // (four taps, or one in low detail).
     void makeLitPrograms();
+    // A software driver builds a program's machine code for the picture and the blending it is first
+    // drawn with, which stalls that frame: a kind of surface first seen mid-level, or first coming into
+    // shadow, would hitch. So on the first draw into each picture (the window, the minimap's), each lit
+    // program draws once, opaque and blended, something that covers no pixel.
+    void warmUp(bool shadows);
     const GlProgram& lit(Surface surface, bool shadows) const { return *lit_[size_t(surface) * 2 + (shadows ? 1 : 0)]; }
 
     std::string header_;
@@ -83,6 +89,7 @@ private:
     glm::mat4 shadowViewProjection_{1.0f};
     bool shadowsDrawn_ = false;
     bool lowDetail_ = false;
+    std::vector<std::pair<GLint, bool>> warmed_;  // framebuffers (and whether with shadows) warmUp has drawn into
     std::vector<Draw> draws_;
     std::vector<RenderScene::Instance> staged_;
     std::array<std::vector<RenderScene::Instance>, 4> buckets_;  // one batch's: full or coarse, in shadow or not
