@@ -167,8 +167,10 @@ void InterfaceRenderer::drawObject(GameObject& o, float scale, const UiSystem* u
     }
 
     if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
-        GLuint texture = raw->renderTexture.empty() ? textures_.get(raw->texture) : targets(raw->renderTexture);
         glm::vec2 uvMin(raw->uvRect.x, raw->uvRect.y), uvMax = uvMin + glm::vec2(raw->uvRect.z, raw->uvRect.w);
+        GLuint texture = raw->renderTexture.empty()
+                             ? textures_.get(raw->texture)
+                             : targets(raw->renderTexture, r.size() / glm::max(glm::abs(uvMax - uvMin), glm::vec2(1e-3f)));
         if (texture)
             batch_.image(r, texture, uvMin, uvMax, raw->color() * tint);
         else

@@ -30,8 +30,9 @@ class UiSystem;
 //   track and a handle of its size at its value (bottom to top when taller than wide, else left to right).
 class InterfaceRenderer {
 public:
-    // The texture of a render target drawn this frame, or 0.
-    using TargetTexture = std::function<GLuint(std::string_view)>;
+    // The texture of a render target drawn this frame, or 0; told how many window pixels the target's
+    // whole picture takes where it is shown, so that it can be drawn at that size.
+    using TargetTexture = std::function<GLuint(std::string_view, glm::vec2 shownPixels)>;
 
     InterfaceRenderer(QuadBatch& batch, FontAtlas* font, TextureCache& textures)
         : batch_(batch), font_(font), textures_(textures) {}

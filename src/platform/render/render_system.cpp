@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -125,10 +126,13 @@ void RenderSystem::drawFrame() {
     glm::vec2 screen(size);
     batch_.begin(size);
     if (scaled) batch_.image({{0.0f, 0.0f}, screen}, worldTarget_->texture(), {0.0f, 0.0f}, {1.0f, 1.0f}, Color(1.0f));
-    interface_.draw(engine_, ui, screen, pointer_ ? pointer_->hover() : std::nullopt, [this](std::string_view name) -> GLuint {
+    auto targetTexture = [this](std::string_view name, glm::vec2 shown) -> GLuint {
         auto it = targets_.find(name);
-        return it != targets_.end() && it->second.drawn ? it->second.target->texture() : 0;
-    });
+        if (it == targets_.end() || !it->second.drawn) return 0;
+        it->second.shownSize = int(std::ceil(std::max(shown.x, shown.y)));
+        return it->second.target->texture();
+    };
+    interface_.draw(engine_, ui, screen, pointer_ ? pointer_->hover() : std::nullopt, targetTexture);
     if (ads_) {
         static const StringTable noTexts;
         const StringTable* strings = engine_.system<StringTable>();
@@ -141,7 +145,14 @@ void RenderSystem::drawFrame() {
 
 RenderSystem::TargetSlot& RenderSystem::target(const std::string& name) {
     TargetSlot& slot = targets_[name];
-    if (!slot.target) slot.target = std::make_unique<RenderTarget>(glm::ivec2(options_.renderTargetSize));
+    // As many pixels as it takes on screen (the interface's scale and the display's density included):
+    // more would only be thrown away when the picture is shrunk there.
+    constexpr int kLargest = 2048;  // every GL ES 3.0 device can make a texture this big
+    const int side = slot.shownSize > 0 ? std::clamp(slot.shownSize, 16, kLargest) : options_.renderTargetSize;
+    if (!slot.target || slot.target->size() != glm::ivec2(side)) {
+        slot.target = std::make_unique<RenderTarget>(glm::ivec2(side));
+        slot.pictureFrame = -1;
+    }
     return slot;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine_system.h"
 #include "platform/render/ad_overlay_renderer.h"
@@ -30,7 +31,7 @@ struct RenderOptions {
     std::string fontFile = "fonts/DejaVuSans.ttf";  // in the content folder: a phone has no system fonts
     std::string screenshotDir = ".";     // where F12 saves, created when missing
     bool shadows = true;
-    int renderTargetSize = 320;          // the minimap's picture, square
+    int renderTargetSize = 320;          // the minimap's picture, square, until the interface shows it
 };
 
 // Draws each frame into the window, at the frame's render step:
@@ -67,12 +68,18 @@ public:
         size_t objects = 0;    // active scene objects
     };
     const FrameReport& lastFrame() const { return report_; }
+    // The pixels of a render target's picture; 0 x 0 before a camera first draws into it.
+    glm::ivec2 targetSize(std::string_view name) const {
+        auto it = targets_.find(name);
+        return it != targets_.end() ? it->second.target->size() : glm::ivec2(0);
+    }
 
 private:
     struct TargetSlot {
         std::unique_ptr<RenderTarget> target;
         bool drawn = false;  // this frame; a target nobody drew shows as a placeholder
         long pictureFrame = -1;  // the frame its picture was drawn in; -1: none yet
+        int shownSize = 0;  // the side in window pixels the interface last showed its picture at; 0: not shown
     };
 
     void drawFrame();

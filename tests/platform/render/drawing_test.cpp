@@ -224,6 +224,8 @@ TEST_P(Drawing, TheMinimapCameraDrawsIntoTheRawImageNamingItsTarget) {
     EXPECT_LT(north.g, 80) << "north is at the top of the map";
     Rgb placeholder = at(p, glm::vec2(120, 120) * s);
     EXPECT_NEAR(placeholder.r, placeholder.b, 30) << "a target nobody draws shows a grey placeholder";
+    EXPECT_NEAR(render->targetSize("minimap").x, 300.0f * s, 1.0f) << "the picture has the pixels it is shown at";
+    EXPECT_EQ(render->targetSize("minimap").y, render->targetSize("minimap").x);
 }
 
 TEST_P(Drawing, TheMinimapKeepsItsPictureBetweenRedrawsAndShowsAMoveWithinFourFrames) {
