@@ -78,7 +78,10 @@ void RenderSystem::drawFrame() {
 
     scene_.gather(engine_);
     int draws = 0;
-    const RenderScene::View* main = scene_.mainCamera();
+    // A full-screen advertisement hides everything under it: the world and the interface are not drawn
+    // while it is up (the minimap starts afresh after it).
+    const bool hidden = ads_ && ads_->fullScreen();
+    const RenderScene::View* main = hidden ? nullptr : scene_.mainCamera();
     world_.setLowDetail(quality.lowDetail);
     if (main && quality.shadows) draws += world_.drawShadows(scene_, *main);
 
@@ -88,6 +91,7 @@ void RenderSystem::drawFrame() {
     const long redrawEvery = quality.lowDetail ? 4 : 2;
     for (auto& [name, slot] : targets_) slot.drawn = false;
     for (const RenderScene::View& view : scene_.cameras()) {
+        if (hidden) break;
         const std::string& name = view.camera->renderTarget;
         if (name.empty()) continue;
         TargetSlot& slot = target(name);
@@ -132,7 +136,7 @@ void RenderSystem::drawFrame() {
         it->second.shownSize = int(std::ceil(std::max(shown.x, shown.y)));
         return it->second.target->texture();
     };
-    interface_.draw(engine_, ui, screen, pointer_ ? pointer_->hover() : std::nullopt, targetTexture);
+    if (!hidden) interface_.draw(engine_, ui, screen, pointer_ ? pointer_->hover() : std::nullopt, targetTexture);
     if (ads_) {
         static const StringTable noTexts;
         const StringTable* strings = engine_.system<StringTable>();

@@ -372,6 +372,7 @@ TEST_P(Drawing, AdvertisementsAreDrawnOverTheInterface) {
     FrameClock clock;
     AdOverlay ads(clock);
     render->setAdOverlay(&ads);
+    camera({0, 2, -5}, {0, 1, 0});
     GameObject& hud = canvas();
     uiObject(*engine, "Backdrop", &hud, {0, 0}, {0, 0}, {0, 0}, {0, 0}).getComponent<UiRect>()->anchorMax = {1, 1, 0};
     engine->find("Backdrop")->addComponent<Image>().setColor({0.1f, 0.6f, 0.1f, 1});
@@ -392,6 +393,13 @@ TEST_P(Drawing, AdvertisementsAreDrawnOverTheInterface) {
     int bright = 0;  // the "Test ad" title in the middle
     for (float x = screen().x * 0.3f; x < screen().x * 0.7f; x += 1) bright = std::max(bright, at(covered, {x, screen().y * 0.57f}).luminance());
     EXPECT_GT(bright, 200);
+    // Nothing under the panel is drawn: a world of many kinds of object costs it no draw call.
+    const int panelDraws = render->lastFrame().drawCalls;
+    for (const char* primitive : {"cube", "cylinder", "sphere", "wedge", "cone"})
+        for (const char* material : {"", "office_windows", "glass"})
+            object(primitive, {0, 1, 0}, {1, 1, 1}, primitive).getComponent<MeshRenderer>()->material.name = material;
+    frame();
+    EXPECT_EQ(render->lastFrame().drawCalls, panelDraws);
 }
 
 TEST_P(Drawing, ScreenshotsArePngFilesOfTheWindow) {
