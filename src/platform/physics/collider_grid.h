@@ -19,14 +19,18 @@ public:
     static constexpr float kCellSize = 8.0f;
     // The most cells a search's box on the ground may cover for the grid to answer it.
     static constexpr int kMostCells = 64;
+    // How far beyond a search's segment an object still counts as near: far more than the rounding of
+    // any test that decides whether a ray reaches an object's bounds.
+    static constexpr btScalar kPad = btScalar(0.01);
 
     // An object once, with its bounds; the object's user index 3 holds its place here.
     void add(btCollisionObject& object, const btVector3& lo, const btVector3& hi);
     void remove(btCollisionObject& object);
     size_t size() const { return items_.size() - free_.size(); }
 
-    // Calls visit(object, lo, hi) once for each object whose cells the segment's box on the ground
-    // reaches, with the bounds it was added with. False, visiting nothing, when the box covers more
+    // Calls visit(object, lo, hi) once for each object whose bounds the segment's box (padded by kPad)
+    // overlaps, with the bounds it was added with: every object whose bounds the segment meets, and
+    // a few more. False, visiting nothing, when the box covers more
     // than kMostCells cells or an end is not a finite point.
     template <class Visit>
     bool forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const;
@@ -62,19 +66,46 @@ bool ColliderGrid::forEachNear(const btVector3& from, const btVector3& to, Visit
     int x0 = cellOf(std::min(from.x(), to.x())), x1 = cellOf(std::max(from.x(), to.x()));
     int z0 = cellOf(std::min(from.z(), to.z())), z1 = cellOf(std::max(from.z(), to.z()));
     if (int64_t(x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
+    // Only what the segment's box, a little larger for rounding, overlaps can be reached by the ray.
+    const btVector3 pad(kPad, kPad, kPad);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to), hi.setMax(to);
+    lo -= pad, hi += pad;
+    auto overlaps = [&](const Item& item) {
+        return item.lo.x() <= hi.x() && item.hi.x() >= lo.x() && item.lo.y() <= hi.y() && item.hi.y() >= lo.y() &&
+               item.lo.z() <= hi.z() && item.hi.z() >= lo.z();
+    };
     uint32_t search = ++search_;
-    for (int i : wide_) visit(*items_[size_t(i)].object, items_[size_t(i)].lo, items_[size_t(i)].hi);
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) {
+    for (int i : wide_) {
+        const Item& item = items_[size_t(i)];
+        if (overlaps(item)) visit(*item.object, item.lo, item.hi);
+    }
+    // Column by column along x, only the cells the segment crosses in that column (a diagonal ray
+    // crosses a band of cells, not the whole square its ends span).
+    const btScalar dx = to.x() - from.x(), dz = to.z() - from.z();
+    for (int x = x0; x <= x1; ++x) {
+        int za = z0, zb = z1;
+        if (x0 != x1) {
+            // The stretch of the segment inside this column, widened by the pad on either side.
+            btScalar left = btScalar(x) * kCellSize - kPad, right = btScalar(x + 1) * kCellSize + kPad;
+            btScalar t0 = (left - from.x()) / dx, t1 = (right - from.x()) / dx;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, btScalar(0)), t1 = std::min(t1, btScalar(1));
+            btScalar za0 = from.z() + dz * t0, za1 = from.z() + dz * t1;
+            za = std::max(z0, cellOf(std::min(za0, za1) - kPad));
+            zb = std::min(z1, cellOf(std::max(za0, za1) + kPad));
+        }
+        for (int z = za; z <= zb; ++z) {
             auto cell = cells_.find(key(x, z));
             if (cell == cells_.end()) continue;
             for (int i : cell->second) {
                 const Item& item = items_[size_t(i)];
                 if (item.seen == search) continue;
                 item.seen = search;
-                visit(*item.object, item.lo, item.hi);
+                if (overlaps(item)) visit(*item.object, item.lo, item.hi);
             }
         }
+    }
     return true;
 }
 

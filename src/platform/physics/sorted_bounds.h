@@ -12,14 +12,18 @@ namespace kerb {
 // that are not numbers (a body gone wrong) are looked at by every search rather than by none.
 class SortedBounds {
 public:
+    // How far beyond a search's box an object still counts as near: far more than the rounding of any
+    // test that decides whether a ray reaches an object's bounds.
+    static constexpr btScalar kPad = btScalar(0.01);
+
     void clear();
     void add(btCollisionObject& object, const btVector3& lo, const btVector3& hi);
     // After the last add().
     void sort();
 
-    // Calls visit(object, lo, hi) for each object whose bounds may reach the box from `lo` to `hi`
-    // (the box's corners in any order), with the bounds it was added with. False, visiting nothing,
-    // when a corner is not a finite point.
+    // Calls visit(object, lo, hi) for each object whose bounds overlap the box from `a` to `b` (the
+    // box's corners in any order) padded by kPad, with the bounds it was added with. False, visiting
+    // nothing, when a corner is not a finite point.
     template <class Visit>
     bool forEachNear(const btVector3& a, const btVector3& b, Visit&& visit) const;
 
@@ -39,11 +43,17 @@ bool SortedBounds::forEachNear(const btVector3& a, const btVector3& b, Visit&& v
         if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return false;
     for (const Item& item : odd_) visit(*item.object, item.lo, item.hi);
     // An item starting further left than its widest span (and a metre for rounding) ends before x0.
-    btScalar x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
-    btScalar start = x0 - widest_ - 1;
+    const btVector3 pad(kPad, kPad, kPad);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b), hi.setMax(b);
+    lo -= pad, hi += pad;
+    btScalar start = lo.x() - widest_ - 1;
     auto it = std::lower_bound(items_.begin(), items_.end(), start,
                                [](const Item& item, btScalar x) { return item.lo.x() < x; });
-    for (; it != items_.end() && it->lo.x() <= x1; ++it) visit(*it->object, it->lo, it->hi);
+    for (; it != items_.end() && it->lo.x() <= hi.x(); ++it)
+        if (it->hi.x() >= lo.x() && it->lo.y() <= hi.y() && it->hi.y() >= lo.y() && it->lo.z() <= hi.z() &&
+            it->hi.z() >= lo.z())
+            visit(*it->object, it->lo, it->hi);
     return true;
 }
 

@@ -1,0 +1,81 @@
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
+
+#include "platform/physics/collider_grid.h"
+#include "platform/physics/sorted_bounds.h"
+
+namespace kerb::test {
+namespace {
+
+struct Bounds {
+    btVector3 lo, hi;
+};
+
+// Whether the segment reaches the box, as Bullet's tree walk decides it for a ray.
+bool reaches(const btVector3& from, const btVector3& to, const Bounds& b) {
+    btVector3 direction = (to - from).normalized();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+        signs[i] = inverse[i] < 0.0;
+    }
+    const btVector3 bounds[2] = {b.lo, b.hi};
+    btScalar enter = 1;
+    return btRayAabb2(from, inverse, signs, bounds, enter, 0, direction.dot(to - from));
+}
+
+// Boxes from pebbles to a ground kilometres across, and segments from a wheel's short ray down to long
+// diagonals across many cells: both searches visit every box a segment reaches, the grid each once.
+TEST(NearSearch, EverythingASegmentReachesIsVisited) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-120.0f, 120.0f), unit(0.0f, 1.0f);
+    std::vector<Bounds> boxes{{{-2000, -1, -2000}, {2000, 0, 2000}}, {{-60, 0, -1}, {60, 4, 1}}};
+    for (int i = 0; i < 600; ++i) {
+        btVector3 at(across(random), 3 * unit(random), across(random));
+        btVector3 half(0.05f + 12 * unit(random) * unit(random), 0.1f + 4 * unit(random), 0.05f + 12 * unit(random) * unit(random));
+        boxes.push_back({at - half, at + half});
+    }
+    std::vector<btCollisionObject> objects(boxes.size());
+    ColliderGrid grid;
+    SortedBounds sorted;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        grid.add(objects[i], boxes[i].lo, boxes[i].hi);
+        sorted.add(objects[i], boxes[i].lo, boxes[i].hi);
+    }
+    sorted.sort();
+
+    int reached = 0;
+    for (int i = 0; i < 4000; ++i) {
+        btVector3 from(across(random), 5 * unit(random), across(random)), to;
+        switch (i % 4) {
+        case 0: to = from - btVector3(0, 0.2f + unit(random), 0); break;  // a wheel's ray
+        case 1: to = from + btVector3(across(random), 0, across(random)) * 0.2f; break;
+        case 2: to = from + btVector3(across(random) * 0.2f, 0, 0); break;  // along x only
+        default: to = from + btVector3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f) * 2.0f; break;
+        }
+        if ((to - from).length2() < 1e-6f) continue;
+        std::vector<const btCollisionObject*> inGrid, inSorted;
+        ASSERT_TRUE(grid.forEachNear(from, to, [&](btCollisionObject& o, const btVector3&, const btVector3&) { inGrid.push_back(&o); }));
+        ASSERT_TRUE(sorted.forEachNear(from, to, [&](btCollisionObject& o, const btVector3&, const btVector3&) { inSorted.push_back(&o); }));
+        std::set<const btCollisionObject*> gridSet(inGrid.begin(), inGrid.end()), sortedSet(inSorted.begin(), inSorted.end());
+        EXPECT_EQ(gridSet.size(), inGrid.size()) << "segment " << i << ": the grid visited something twice";
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            if (!reaches(from, to, boxes[k])) continue;
+            ++reached;
+            EXPECT_TRUE(gridSet.count(&objects[k])) << "segment " << i << " reaches box " << k << ", the grid missed it";
+            EXPECT_TRUE(sortedSet.count(&objects[k])) << "segment " << i << " reaches box " << k << ", the sorted bounds missed it";
+        }
+        // What is visited is near the segment, not everything in its cells.
+        EXPECT_LT(inGrid.size(), 40u) << "segment " << i;
+    }
+    EXPECT_GT(reached, 2000);
+}
+
+}  // namespace
+}  // namespace kerb::test
