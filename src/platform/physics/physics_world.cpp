@@ -14,6 +14,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider_grid.h"
 #include "platform/physics/exact_ray.h"
+#include "platform/physics/pair_broadphase.h"
 #include "platform/physics/physics_entries.h"
 #include "platform/physics/sorted_bounds.h"
 #include "platform/physics/trigger_book.h"
@@ -50,9 +51,7 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
-        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
-        return layers_.meets(a->getUserIndex2(), b->getUserIndex2());
+        return PairBroadphase::mayTouch(*a, *b) && layers_.meets(a->getUserIndex2(), b->getUserIndex2());
     }
 
 private:
@@ -110,7 +109,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<PairBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),

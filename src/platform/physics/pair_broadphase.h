@@ -1,0 +1,39 @@
+#pragma once
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+class btCollisionObject;
+
+namespace kerb {
+
+// Bullet's broadphase of two bound trees (the objects that moved lately, and the fixed ones), which
+// does not search for pairs the world never keeps contacts for.
+//
+// Bullet looks for new pairs each time a mover leaves the bound its leaf holds: with traffic cars and
+// walkers that is every step for each of them, and each search walks the fixed tree of the whole city
+// only for every pair it finds to be dropped (two objects that are both static or kinematic never
+// touch). Here a static or kinematic mover searches the fixed tree only while something dynamic sits
+// in it (a body fallen asleep), and a mover without contact response (a trigger) searches nothing.
+// Every pair the world keeps is still found, in the order Bullet finds it.
+class PairBroadphase : public btDbvtBroadphase {
+public:
+    // Whether the world may keep contacts between two objects at all, whatever their layers: both are
+    // solid and one of them is dynamic.
+    static bool mayTouch(const btCollisionObject& a, const btCollisionObject& b);
+
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
+    // Dynamic solid objects in the fixed tree now.
+    int fixedDynamicCount() const { return fixedDynamics_; }
+
+private:
+    static bool dynamicSolid(const btDbvtProxy& proxy);
+    void findPairs(btDbvtProxy& mover);
+
+    int fixedDynamics_ = 0;
+    bool searchSkipped_ = false;
+};
+
+}  // namespace kerb
