@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+
 #include "platform/core/engine.h"
 #include "platform/physics/sorted_bounds.h"
 #include "platform/physics/physics_entries.h"
@@ -30,6 +32,16 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     std::vector<int> children;
 };
 
+// Whether the box-box routine reports the boxes in touch: a contact of negative distance (or none at all).
+struct BoxContact : btDiscreteCollisionDetectorInterface::Result {
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        touching = touching || !(depth >= 0.0f);
+    }
+    bool touching = false;
+};
+
 struct Gather : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
@@ -39,6 +51,33 @@ struct Gather : btBroadphaseAabbCallback {
 };
 
 }  // namespace
+
+bool TriggerBook::boxPartsTouched(btCollisionWorld& world, const btCollisionObject& trigger, const btVector3& lo, const btVector3& hi,
+                     const btCollisionObject& body, std::vector<int>& parts) {
+    if (trigger.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE || !body.getCollisionShape()->isCompound())
+        return false;
+    const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
+    if (compound.getDynamicAabbTree()) return false;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    // Bullet keeps no contacts, so reports none, for two objects that are both asleep.
+    if (!world.getDispatcher()->needsCollision(&body, &trigger)) return true;
+    const auto* box = static_cast<const btBoxShape*>(trigger.getCollisionShape());
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const btTransform partFrame = body.getWorldTransform() * compound.getChildTransform(i);
+        btVector3 partLo, partHi;
+        compound.getChildShape(i)->getAabb(partFrame, partLo, partHi);
+        if (!TestAabbAgainstAabb2(partLo, partHi, lo, hi)) continue;
+        btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+        input.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+        input.m_transformA = partFrame;
+        input.m_transformB = trigger.getWorldTransform();
+        BoxContact contact;
+        btBoxBoxDetector(static_cast<const btBoxShape*>(compound.getChildShape(i)), box).getClosestPoints(input, contact, nullptr);
+        if (contact.touching) parts.push_back(i);
+    }
+    return true;
+}
 
 TriggerBook::TriggerBook(Engine& engine, btCollisionWorld& world, const LayerMatrix& layers,
                          std::function<const SortedBounds&()> movers)
@@ -98,9 +137,14 @@ void TriggerBook::collectOverlaps(const PhysicsWorld::ColliderEntry& t, std::vec
         } else {
             auto* b = static_cast<const PhysicsWorld::BodyEntry*>(object->getUserPointer());
             if (b == t.body || b->solids.empty() || !(triggerMoves || b->moves())) continue;
-            OverlapTest test(object);
-            world_.contactPairTest(t.object.get(), object, test);
-            for (int child : test.children)
+            std::vector<int>& children = parts_;
+            children.clear();
+            if (!boxPartsTouched(world_, *t.object, lo, hi, *object, children)) {
+                OverlapTest test(object);
+                world_.contactPairTest(t.object.get(), object, test);
+                children = test.children;
+            }
+            for (int child : children)
                 if (child < int(b->solids.size()) && wants(*b->solids[size_t(child)], b->moves()))
                     pair(*b->solids[size_t(child)]);
         }

@@ -7,7 +7,9 @@
 #include "platform/core/handle.h"
 #include "platform/physics/physics_world.h"
 
+class btCollisionObject;
 class btCollisionWorld;
+class btVector3;
 
 namespace kerb {
 
@@ -34,6 +36,14 @@ public:
     // destroyed since the last step leaves now, while both colliders still exist.
     void dispatchDepartures();
 
+    // Appends to `parts` the parts of `body` (a compound of boxes) that the box `trigger`, whose bounds
+    // are `lo`..`hi`, meets: what Bullet's pair test of the two objects finds (each part in order, its
+    // bounds against the trigger's, then the box-box routine with the part first, touching at a
+    // negative distance), without building and freeing collision algorithms for every test. False,
+    // appending nothing, when the shapes are not a box and a compound of boxes.
+    static bool boxPartsTouched(btCollisionWorld& world, const btCollisionObject& trigger, const btVector3& lo,
+                                const btVector3& hi, const btCollisionObject& body, std::vector<int>& parts);
+
 private:
     struct Pair {
         uint64_t triggerSeq = 0, otherSeq = 0;
@@ -57,6 +67,7 @@ private:
     std::vector<PhysicsWorld::ColliderEntry*> triggers_;
     std::vector<Pair> pairs_;  // overlaps of the last step, sorted
     std::vector<Notice> pendingLeaves_;
+    mutable std::vector<int> parts_;  // of one body, that one trigger meets: kept for its storage
 };
 
 }  // namespace kerb
