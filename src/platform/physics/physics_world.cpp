@@ -562,17 +562,28 @@ void PhysicsWorld::writeBack() {
 
 const SortedBounds& PhysicsWorld::movers() const {
     if (moversStale_) {
-        movers_->clear();
-        auto add = [&](btCollisionObject& object) {
+        auto boundsOf = [](const btCollisionObject& object, btVector3& lo, btVector3& hi) {
             const btDbvtVolume& bounds = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle())->leaf->volume;
-            movers_->add(object, bounds.Mins(), bounds.Maxs());
+            lo = bounds.Mins(), hi = bounds.Maxs();
         };
+        std::vector<btCollisionObject*>& now = moverScratch_;
+        now.clear();
         for (const auto& b : bodies_) {
-            add(*b->body);
+            now.push_back(b->body.get());
             if (b->moves())
-                for (ColliderEntry* e : b->triggers) add(*e->object);
+                for (ColliderEntry* e : b->triggers) now.push_back(e->object.get());
         }
-        movers_->sort();
+        // At most steps the same bodies only moved: their bounds are read again in place.
+        if (now != moverObjects_ || !movers_->refresh(boundsOf)) {
+            movers_->clear();
+            for (btCollisionObject* object : now) {
+                btVector3 lo, hi;
+                boundsOf(*object, lo, hi);
+                movers_->add(*object, lo, hi);
+            }
+            movers_->sort();
+            std::swap(moverObjects_, moverScratch_);
+        }
         moversStale_ = false;
     }
     return *movers_;

@@ -174,6 +174,8 @@ private:
     // when it was filled: a copy, filled again at the first search after anything may have moved them.
     mutable std::unique_ptr<SortedBounds> movers_;
     mutable bool moversStale_ = true;
+    // The objects movers_ was last filled with, in the order they were added, and the list of now.
+    mutable std::vector<btCollisionObject*> moverObjects_, moverScratch_;
 };
 
 }  // namespace kerb

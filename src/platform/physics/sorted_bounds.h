@@ -20,6 +20,11 @@ public:
     void add(btCollisionObject& object, const btVector3& lo, const btVector3& hi);
     // After the last add().
     void sort();
+    // The same objects under their bounds of now, boundsOf(object, lo, hi), sorted again: cheap when
+    // they moved a little, as the order barely changes. False, leaving the items unsorted to be filled
+    // anew, when some bounds are (or were) not numbers.
+    template <class BoundsOf>
+    bool refresh(BoundsOf&& boundsOf);
 
     // Calls visit(object, lo, hi) for each object whose bounds overlap the box from `a` to `b` (the
     // box's corners in any order) padded by kPad, with the bounds it was added with. False, visiting
@@ -36,6 +41,26 @@ private:
     std::vector<Item> odd_;    // bounds that are not numbers
     btScalar widest_ = 0;      // the most any item spans along x
 };
+
+template <class BoundsOf>
+bool SortedBounds::refresh(BoundsOf&& boundsOf) {
+    if (!odd_.empty()) return false;
+    widest_ = 0;
+    for (Item& item : items_) {
+        boundsOf(*item.object, item.lo, item.hi);
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(item.lo[i]) || !std::isfinite(item.hi[i])) return false;
+        widest_ = std::max(widest_, item.hi.x() - item.lo.x());
+    }
+    // By insertion: the bodies have moved by a step since they were last sorted.
+    for (size_t i = 1; i < items_.size(); ++i) {
+        Item item = items_[i];
+        size_t j = i;
+        for (; j > 0 && item.lo.x() < items_[j - 1].lo.x(); --j) items_[j] = items_[j - 1];
+        items_[j] = item;
+    }
+    return true;
+}
 
 template <class Visit>
 bool SortedBounds::forEachNear(const btVector3& a, const btVector3& b, Visit&& visit) const {

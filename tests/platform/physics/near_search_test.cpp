@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <vector>
@@ -75,6 +76,52 @@ TEST(NearSearch, EverythingASegmentReachesIsVisited) {
         EXPECT_LT(inGrid.size(), 40u) << "segment " << i;
     }
     EXPECT_GT(reached, 2000);
+}
+
+// Bodies that moved since the bounds were filled: bounds read again in place and sorted by insertion
+// answer every search as bounds filled anew would; bounds that stop being numbers have them filled anew.
+TEST(NearSearch, BoundsReadAgainAfterAMoveAnswerAsBoundsFilledAnew) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> across(-100.0f, 100.0f), unit(0.0f, 1.0f);
+    std::vector<Bounds> boxes;
+    for (int i = 0; i < 80; ++i) {
+        btVector3 at(across(random), unit(random), across(random)), half(1 + 6 * unit(random), 1, 1 + 2 * unit(random));
+        boxes.push_back({at - half, at + half});
+    }
+    std::vector<btCollisionObject> objects(boxes.size());
+    auto boundsOf = [&](const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+        const Bounds& b = boxes[size_t(&o - objects.data())];
+        lo = b.lo, hi = b.hi;
+    };
+    SortedBounds kept;
+    for (size_t i = 0; i < boxes.size(); ++i) kept.add(objects[i], boxes[i].lo, boxes[i].hi);
+    kept.sort();
+    auto visited = [&](const SortedBounds& bounds, const btVector3& a, const btVector3& b) {
+        std::vector<const btCollisionObject*> out;
+        EXPECT_TRUE(bounds.forEachNear(a, b, [&](btCollisionObject& o, const btVector3&, const btVector3&) { out.push_back(&o); }));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int step = 0; step < 60; ++step) {
+        // A step of driving for most, a jump across the town for a few (one far wider than the rest).
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            btVector3 move = i % 9 == 0 ? btVector3(across(random), 0, across(random))
+                                        : btVector3(unit(random) - 0.5f, 0, unit(random) - 0.5f) * 0.6f;
+            boxes[i].lo += move, boxes[i].hi += move;
+        }
+        if (step == 30) boxes[7].hi.setX(boxes[7].lo.x() + 40);
+        ASSERT_TRUE(kept.refresh(boundsOf));
+        SortedBounds fresh;
+        for (size_t i = 0; i < boxes.size(); ++i) fresh.add(objects[i], boxes[i].lo, boxes[i].hi);
+        fresh.sort();
+        for (int k = 0; k < 50; ++k) {
+            btVector3 a(across(random), unit(random), across(random));
+            btVector3 b = a + btVector3(across(random), 0, across(random)) * 0.1f;
+            ASSERT_EQ(visited(kept, a, b), visited(fresh, a, b)) << "step " << step << ", search " << k;
+        }
+    }
+    boxes[3].lo.setX(NAN);
+    EXPECT_FALSE(kept.refresh(boundsOf));
 }
 
 }  // namespace
