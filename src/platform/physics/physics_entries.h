@@ -45,7 +45,6 @@ struct PhysicsWorld::BodyEntry {
     std::vector<WheelEntry*> wheels;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;             // the shape of a body without solid colliders
-    std::unique_ptr<btDefaultMotionState> motion;    // kinematic bodies: the pose they move to
     std::unique_ptr<btRigidBody> body;
     // Taken from the spares: `body` is the memory of a removed body, to be built anew at the next rebuild.
     bool reborn = false;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider_grid.h"
+#include "platform/physics/dynamics_world.h"
 #include "platform/physics/exact_ray.h"
 #include "platform/physics/pair_broadphase.h"
 #include "platform/physics/physics_entries.h"
@@ -111,8 +112,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<PairBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get())),
       filter_(std::make_unique<LayerFilter>(layers_)),
       wheels_(std::make_unique<WheelSet>(*this)),
       statics_(std::make_unique<ColliderGrid>()),
@@ -205,6 +206,7 @@ void PhysicsWorld::remove(Rigidbody& rigidbody) {
     if (!b) return;
     rigidbody.velocity_ = toGlm(b->body->getLinearVelocity());
     rigidbody.angularVelocity_ = toGlm(b->body->getAngularVelocity());
+    world_->dropMove(*b->body);
     world_->removeRigidBody(b->body.get());
     moversStale_ = true;
     rigidbody.entry_.value = nullptr;
@@ -306,13 +308,6 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
     if (b.type == Rigidbody::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.type == Rigidbody::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
     body.setCollisionFlags(flags);
-    if (b.type == Rigidbody::Kinematic) {
-        b.motion = std::make_unique<btDefaultMotionState>(frame);
-        body.setMotionState(b.motion.get());
-    } else {
-        body.setMotionState(nullptr);
-        b.motion.reset();
-    }
     body.setWorldTransform(frame);
     body.setInterpolationWorldTransform(frame);
     body.updateInertiaTensor();
@@ -525,7 +520,17 @@ void PhysicsWorld::syncBodies() {
         glm::quat rotation = t.rotation();
         btTransform frame = bodyFrame(position, rotation, b.centerOfMass);
         if (b.type == Rigidbody::Kinematic) {
-            b.motion->setWorldTransform(frame);  // Bullet moves it there during the step, with a velocity
+            if (position != b.placedPosition || rotation != b.placedRotation) {
+                world_->moveKinematic(*b.body, frame);  // there during the step, with the velocity to get there
+                b.placedPosition = position;
+                b.placedRotation = rotation;
+            } else {
+                // Standing still: no velocity, as Bullet's own sum from a pose to itself gives.
+                b.body->setLinearVelocity(btVector3(0, 0, 0));
+                b.body->setAngularVelocity(btVector3(0, 0, 0));
+                b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            }
         } else if (position != b.placedPosition || rotation != b.placedRotation) {
             b.body->setWorldTransform(frame);
             b.body->setInterpolationWorldTransform(frame);

@@ -15,7 +15,6 @@ class btBroadphaseInterface;
 struct btBroadphaseProxy;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
-class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 class btCollisionObject;
 
@@ -23,6 +22,7 @@ namespace kerb {
 
 class Collider;
 class Component;
+class DynamicsWorld;
 class Engine;
 class GameObject;
 class Rigidbody;
@@ -155,7 +155,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     std::unique_ptr<LayerFilter> filter_;
 
     long stepCount_ = 0;
