@@ -38,6 +38,8 @@ void LevelRecorder::sceneBuilt(int buildIndex) {
         startFrom_.reset();
         return;
     }
+    // The content is hashed (a few megabytes) while the level loads, not in the frame the run ends.
+    if (!simulation_) simulation_ = Replay::simulationHash(game_.config().contentDir);
     Engine& engine = game_.engine();
     if (startFrom_) {
         engine.random().setState(startFrom_->random);
@@ -89,7 +91,6 @@ void LevelRecorder::endFrame() {
 void LevelRecorder::finish() {
     Replay r = std::move(*recording_);
     recording_.reset();
-    if (!simulation_) simulation_ = Replay::simulationHash(game_.config().contentDir);
     r.simulation = *simulation_;
     r.result = HeadlessLevelRun::readResult(game_, *watch_, *traffic_, r.level, r.bus, r.seconds()).json();
     finished_ = std::move(r);
