@@ -6,11 +6,6 @@
 
 namespace kerb {
 
-Registry& Registry::global() {
-    static Registry r;
-    return r;
-}
-
 Registry::Registry() { slots_.resize(1); }
 
 ObjectId Registry::add(EngineObject* object) {

@@ -11,7 +11,11 @@ class EngineObject;
 // generation, so every handle to the old object reads empty from then on.
 class Registry {
 public:
-    static Registry& global();
+    // Inline: every handle read goes through it, many thousand times a frame.
+    static Registry& global() {
+        static Registry r;
+        return r;
+    }
 
     ObjectId add(EngineObject* object);
     void remove(ObjectId id);
