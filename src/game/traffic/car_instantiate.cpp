@@ -25,6 +25,15 @@ constexpr float kSpawnClearance = 12.0f;
 constexpr float kLaneClearance = 3.0f;
 const float kStraight = std::cos(glm::radians(5.0f));
 
+// The least square whose rounded root is `distance` or more: comparing a squared length with it decides
+// as comparing the length itself would, to the last bit, without the root.
+float squaredAtLeast(float distance) {
+    float s = distance * distance;
+    while (std::sqrt(s) >= distance) s = std::nextafter(s, 0.0f);
+    while (std::sqrt(s) < distance) s = std::nextafter(s, INFINITY);
+    return s;
+}
+
 }  // namespace
 
 void Car_Instantiate::describe(Describe<Car_Instantiate>& d) {
@@ -105,11 +114,15 @@ void Car_Instantiate::Genrate_Cars() {
     // Of the indices from 10 up, only multiples of 4 are candidates (of 2 with more traffic).
     const int limit = totalCars * trafficScale();
     const float removeDistance = kRemoveDistance * reach();
-    for (int a = 12; a < count; a += candidateStep()) {
-        if (j >= limit) continue;
+    // The bus stands where it is while cars are made, and a checkpoint where its lane says.
+    const glm::vec3 player = playerCar->transform().position();
+    const float removeSquared = squaredAtLeast(removeDistance);
+    const int step = candidateStep();
+    for (int a = 12; a < count && j < limit; a += step) {
         if (occupied[size_t(a)]) continue;
         // A car made this far away would go in the next removal pass, drawn for one frame and never met.
-        if (distanceToPlayer(*checkPoints[size_t(a)]) >= removeDistance) continue;
+        const glm::vec3 off = lanes[size_t(a)].at - player;
+        if (glm::dot(off, off) >= removeSquared) continue;
         // Nor one into a car that has driven onto its checkpoint, or into the bus: it stays free.
         const glm::vec3 place = checkPoints[size_t(a)]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
         if (!vehiclesFound) {
