@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include "game/level/g_manager.h"
 #include "platform/core/engine.h"
@@ -43,6 +44,9 @@ void MApRadar::DrawRadarDots() {
     // level lie farther apart than the panel shows, and the next one must not vanish off its edge.
     const UiRect* panel = gameObject().getComponent<UiRect>();
     const float rim = panel ? std::min(panel->size.x, panel->size.y) * 0.5f : INFINITY;
+    // The dots are the panel's children: their places are turned into its axes with one matrix made
+    // here, not by a walk up the interface's parents for every dot.
+    const glm::mat4 toPanel = glm::inverse(transform().localToWorld());
     for (size_t i = 0; i < radarobjects().size();) {
         RadarObject& entry = radarobjects()[i];
         GameObject* owner = entry.Owner.get();
@@ -63,7 +67,8 @@ void MApRadar::DrawRadarDots() {
         const float theta = angle * 0.017453292f;
         GameObject& dot = icon->gameObject();
         dot.setParent(&gameObject(), true);
-        dot.transform().setPosition(centre + glm::vec3(-dist * std::cos(theta), dist * std::sin(theta), 0.0f));
+        const glm::vec3 at = centre + glm::vec3(-dist * std::cos(theta), dist * std::sin(theta), 0.0f);
+        dot.transform().setLocalPosition(glm::vec3(toPanel * glm::vec4(at, 1.0f)));
         ++i;
     }
 }
