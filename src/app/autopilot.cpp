@@ -291,16 +291,21 @@ Autopilot::Controls Autopilot::follow(GameObject& bus, BusController& controller
     c.horizontal = std::clamp(glm::degrees(delta) / std::max(lock, 1.0f), -1.0f, 1.0f);
 
     // Speed: the street's, less for the bends ahead, the stop and whatever stands in the way.
+    // The stop's limit first: the lower the speed it leaves, the shorter the look for bends.
     float wanted = std::min(kCruise, controller.topSpeed / 3.6f - 2.5f);
-    constexpr float kBendSpacing = 2.0f;
-    path.curvaturesAlong(progress_ + wheelbase * 0.5f, kBendSpacing, int(kBendHorizon / kBendSpacing) + 1, 3.0f, bends_);
-    for (size_t i = 0; i < bends_.size(); ++i) {
-        const float ahead = kBendSpacing * float(i), bend = bends_[i];
-        if (bend < 1e-3f) continue;
-        float safe = std::sqrt(kLateral / bend);
-        wanted = std::min(wanted, std::sqrt(safe * safe + 2.0f * kPlanBrake * ahead));
-    }
     wanted = std::min(wanted, std::max(kCreep, std::sqrt(2.0f * kStopBrake * (remaining - kStopMargin))));
+    constexpr float kBendSpacing = 2.0f;
+    path.forEachCurvatureAlong(progress_ + wheelbase * 0.5f, kBendSpacing, int(kBendHorizon / kBendSpacing) + 1, 3.0f,
+                               [&](int i, float bend) {
+                                   if (bend >= 1e-3f) {
+                                       const float safe = std::sqrt(kLateral / bend), ahead = kBendSpacing * float(i);
+                                       wanted = std::min(wanted, std::sqrt(safe * safe + 2.0f * kPlanBrake * ahead));
+                                   }
+                                   // From the next bend on, the braking room alone allows the speed wanted:
+                                   // no bend there, however sharp, can lower it.
+                                   const float next = kBendSpacing * float(i + 1);
+                                   return std::sqrt(2.0f * kPlanBrake * next) < wanted;
+                               });
     if (remaining < -kOvershoot) {
         note("past the stop at " + goal_->path() + ", backing up to try again");
         startReversing(origin, RoutePlanner::kLinedUp * 0.6f, false);

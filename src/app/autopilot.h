@@ -1,7 +1,6 @@
 #pragma once
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -79,7 +78,6 @@ private:
     Handle<GameObject> goal_;
     std::optional<DrivePlan> plan_;
     float progress_ = 0.0f;  // along the plan's path, of the rear axle
-    std::vector<float> bends_;  // the bends ahead, kept between frames for its storage
     bool tracking_ = false;  // progress_ has been found on this plan
     Phase phase_ = Phase::Waiting;
     float phaseTime_ = 0.0f;

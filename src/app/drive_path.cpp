@@ -103,12 +103,10 @@ float DrivePath::curvatureAt(float s, float chord) const {
 
 void DrivePath::curvaturesAlong(float from, float spacing, int count, float chord, std::vector<float>& out) const {
     out.clear();
-    if (empty()) return out.resize(size_t(std::max(count, 0)), 0.0f);  // one point or none: no bends
-    size_t before = segmentAt(from - chord), at = segmentAt(from), after = segmentAt(from + chord);
-    for (int i = 0; i < count; ++i) {
-        const float s = from + spacing * float(i);
-        out.push_back(bend(pointAt(s - chord, before), pointAt(s, at), pointAt(s + chord, after), chord));
-    }
+    forEachCurvatureAlong(from, spacing, count, chord, [&out](int, float bend) {
+        out.push_back(bend);
+        return true;
+    });
 }
 
 }  // namespace kerb::app

@@ -31,6 +31,21 @@ public:
     float curvatureAt(float s, float chord) const;
     // curvatureAt(from + spacing * i, chord) for i from 0 to count - 1, into `out`, in one walk along the path.
     void curvaturesAlong(float from, float spacing, int count, float chord, std::vector<float>& out) const;
+    // The same walk, each bend handed to `visit(i, bend)` as it is found; the walk ends early where visit
+    // returns false, so a reader that needs no more bends pays for none.
+    template <class Visit>
+    void forEachCurvatureAlong(float from, float spacing, int count, float chord, Visit visit) const {
+        if (empty()) {  // one point or none: no bends
+            for (int i = 0; i < count; ++i)
+                if (!visit(i, 0.0f)) return;
+            return;
+        }
+        size_t before = segmentAt(from - chord), at = segmentAt(from), after = segmentAt(from + chord);
+        for (int i = 0; i < count; ++i) {
+            const float s = from + spacing * float(i);
+            if (!visit(i, bend(pointAt(s - chord, before), pointAt(s, at), pointAt(s + chord, after), chord))) return;
+        }
+    }
 
 private:
     size_t segmentAt(float s) const;

@@ -74,6 +74,17 @@ TEST(DrivePathTest, BendsAlongTheWayAreTheBendsAtEachPlace) {
         ASSERT_EQ(bends.size(), 31u);
         for (size_t i = 0; i < bends.size(); ++i)
             EXPECT_EQ(bends[i], path.curvatureAt(c.from + 2.0f * float(i), 3.0f)) << c.from << " + " << i;
+        // Walked bend by bend, the walk ends where the reader says it has seen enough, with the same bends.
+        for (int stopAfter : {0, 4, 30}) {
+            std::vector<float> seen;
+            path.forEachCurvatureAlong(c.from, 2.0f, 31, 3.0f, [&](int i, float bend) {
+                EXPECT_EQ(i, int(seen.size()));
+                seen.push_back(bend);
+                return i < stopAfter;
+            });
+            ASSERT_EQ(seen.size(), size_t(stopAfter + 1)) << c.from;
+            for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], bends[i]) << c.from << " + " << i;
+        }
     }
 }
 
