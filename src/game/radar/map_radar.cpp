@@ -47,15 +47,16 @@ void MApRadar::DrawRadarDots() {
     // The dots are the panel's children: their places are turned into its axes with one matrix made
     // here, not by a walk up the interface's parents for every dot.
     const glm::mat4 toPanel = glm::inverse(transform().localToWorld());
-    for (size_t i = 0; i < radarobjects().size();) {
-        RadarObject& entry = radarobjects()[i];
+    std::vector<RadarObject>& entries = radarobjects();
+    for (size_t i = 0; i < entries.size();) {
+        RadarObject& entry = entries[i];
         GameObject* owner = entry.Owner.get();
         Image* icon = entry.Icon.get();
         if (!owner || !icon) {
             // Its owner went without unregistering (or its dot was destroyed): it can never be drawn
             // again, so it leaves the registry instead of leaving a stale dot on the panel.
             if (icon) engine().destroy(icon->gameObject());
-            radarobjects().erase(radarobjects().begin() + std::ptrdiff_t(i));
+            entries.erase(entries.begin() + std::ptrdiff_t(i));
             continue;
         }
         const glm::vec3 ownerAt = owner->transform().position(), d = ownerAt - busAt;

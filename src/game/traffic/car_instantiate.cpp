@@ -116,7 +116,7 @@ void Car_Instantiate::Genrate_Cars() {
     const float removeDistance = kRemoveDistance * reach();
     // The bus stands where it is while cars are made, and a checkpoint where its lane says.
     const glm::vec3 player = playerCar->transform().position();
-    const float removeSquared = squaredAtLeast(removeDistance);
+    if (removeDistance != removeReach) removeSquared = squaredAtLeast(removeReach = removeDistance);
     const int step = candidateStep();
     for (int a = 12; a < count && j < limit; a += step) {
         if (occupied[size_t(a)]) continue;

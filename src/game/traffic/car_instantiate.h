@@ -64,6 +64,8 @@ private:
     };
     std::vector<Lane> lanes;
     std::vector<char> occupied;
+    // The squared form of the reach a new car must be within, and the reach it was worked out for.
+    float removeReach = -1.0f, removeSquared = 0.0f;
     // The bus and the traffic, found in a frame's pass once needed; the cells as wide as the widest look:
     // 12 along a lane and 3 across.
     VehicleCells vehicles{13.0f};
