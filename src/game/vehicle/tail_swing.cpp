@@ -45,32 +45,66 @@ void TailSwing::describe(Describe<TailSwing>& d) {
         .field("hitColor", &TailSwing::hitColor);
 }
 
-glm::vec3 TailSwing::swept(const Outline& outline, float steer, glm::vec3 local, float along) {
+namespace {
+
+// The turn a road-wheel angle of `steer` degrees makes, round a point level with the rear axle.
+struct Turn {
+    bool straight = true;
+    float radius = 0.0f;  // right of the bus for a right turn
+};
+
+Turn turnOf(const TailSwing::Outline& outline, float steer) {
     const float wheelbase = outline.frontAxle - outline.rearAxle;
     const float t = std::tan(steer * kDegrees);
-    if (std::fabs(t) < 1e-4f || wheelbase <= 0.0f) return local + glm::vec3(0.0f, 0.0f, along);
-    // The bus turns round a point level with its rear axle, right of it for a right turn.
-    const float radius = wheelbase / t;
-    const float turn = along / radius;  // clockwise seen from above for a right turn
-    const float c = std::cos(turn), s = std::sin(turn);
-    const float x = local.x - radius, z = local.z - outline.rearAxle;
-    return {radius + x * c + z * s, local.y, outline.rearAxle - x * s + z * c};
+    if (std::fabs(t) < 1e-4f || wheelbase <= 0.0f) return {};
+    return {false, wheelbase / t};
+}
+
+// Where `local` is once the rear axle has run `along` metres round `turn`, the turn's angle there
+// having cosine `c` and sine `s`.
+glm::vec3 sweptOn(const TailSwing::Outline& outline, const Turn& turn, float c, float s, glm::vec3 local, float along) {
+    if (turn.straight) return local + glm::vec3(0.0f, 0.0f, along);
+    const float x = local.x - turn.radius, z = local.z - outline.rearAxle;
+    return {turn.radius + x * c + z * s, local.y, outline.rearAxle - x * s + z * c};
+}
+
+}  // namespace
+
+glm::vec3 TailSwing::swept(const Outline& outline, float steer, glm::vec3 local, float along) {
+    const Turn turn = turnOf(outline, steer);
+    if (turn.straight) return sweptOn(outline, turn, 1.0f, 0.0f, local, along);
+    const float angle = along / turn.radius;  // clockwise seen from above for a right turn
+    const float c = std::cos(angle), s = std::sin(angle);
+    return sweptOn(outline, turn, c, s, local, along);
 }
 
 std::array<std::vector<glm::vec3>, 2> TailSwing::edges(const Outline& outline, float steer, float length, int segments) {
+    std::array<std::vector<glm::vec3>, 2> out;
+    edgesInto(outline, steer, length, segments, out);
+    return out;
+}
+
+void TailSwing::edgesInto(const Outline& outline, float steer, float length, int segments,
+                          std::array<std::vector<glm::vec3>, 2>& out) {
     const float side = steer >= 0.0f ? 1.0f : -1.0f;
     const glm::vec3 innerWheel{side * outline.halfTrack, 0.0f, outline.rearAxle};
     const glm::vec3 outerCorner{-side * outline.halfWidth, 0.0f, outline.rearEnd};
     const float wheelbase = outline.frontAxle - outline.rearAxle;
     const float radius = std::fabs(wheelbase / std::tan(std::max(std::fabs(steer), 0.01f) * kDegrees));
     length = std::min(length, kWidestSweep * radius);
-    std::array<std::vector<glm::vec3>, 2> out;
+    // Both edges turn by the same angle at each step along: it is worked out once for the two.
+    const Turn turn = turnOf(outline, steer);
+    out[0].clear(), out[1].clear();
     for (int i = 0; i <= segments; ++i) {
         const float along = length * float(i) / float(std::max(segments, 1));
-        out[0].push_back(swept(outline, steer, innerWheel, along));
-        out[1].push_back(swept(outline, steer, outerCorner, along));
+        float c = 1.0f, s = 0.0f;
+        if (!turn.straight) {
+            const float angle = along / turn.radius;
+            c = std::cos(angle), s = std::sin(angle);
+        }
+        out[0].push_back(sweptOn(outline, turn, c, s, innerWheel, along));
+        out[1].push_back(sweptOn(outline, turn, c, s, outerCorner, along));
     }
-    return out;
 }
 
 void TailSwing::start() {
@@ -104,7 +138,7 @@ void TailSwing::hide() {
     if (GameObject* band = band_.get(); band && band->activeSelf()) band->setActive(false);
 }
 
-bool TailSwing::outlineOf(const GameObject& bus, const BusController& controller, Outline& out) const {
+bool TailSwing::outlineOf(GameObject& bus, const BusController& controller, Outline& out) {
     const Transform& tf = bus.transform();
     auto axle = [&](const std::vector<Handle<WheelCollider>>& wheels, float& z, float* halfTrack) {
         if (wheels.empty()) return false;
@@ -120,14 +154,24 @@ bool TailSwing::outlineOf(const GameObject& bus, const BusController& controller
     out.halfTrack = 0.0f;
     if (!axle(controller.frontWheels, out.frontAxle, nullptr) || !axle(controller.rearWheels, out.rearAxle, &out.halfTrack))
         return false;
-    for (const BoxCollider* box : bus.getComponentsInChildren<BoxCollider>()) {
-        if (!box->gameObject().compareTag("PlayerBody")) continue;
-        const Transform& b = box->gameObject().transform();
-        out.rearEnd = tf.inverseTransformPoint(b.transformPoint(box->center - glm::vec3(0.0f, 0.0f, box->size.z / 2))).z;
-        out.halfWidth = box->size.x / 2;
-        return true;
+    // The bus's body box, found once for each bus (a search of its whole tree) and again only when it
+    // goes or stops being the body.
+    BoxCollider* box = bodyBox_.get();
+    if (outlineBus_.get() != &bus || !box || !box->gameObject().activeInHierarchy() || !box->gameObject().compareTag("PlayerBody")) {
+        box = nullptr;
+        for (BoxCollider* b : bus.getComponentsInChildren<BoxCollider>())
+            if (b->gameObject().compareTag("PlayerBody")) {
+                box = b;
+                break;
+            }
+        outlineBus_ = Handle<GameObject>(bus);
+        bodyBox_ = Handle<BoxCollider>(box);
     }
-    return false;
+    if (!box) return false;
+    const Transform& b = box->gameObject().transform();
+    out.rearEnd = tf.inverseTransformPoint(b.transformPoint(box->center - glm::vec3(0.0f, 0.0f, box->size.z / 2))).z;
+    out.halfWidth = box->size.x / 2;
+    return true;
 }
 
 void TailSwing::lateUpdate() {
@@ -147,30 +191,36 @@ void TailSwing::lateUpdate() {
     auto world = [&](glm::vec3 local, float lift) {
         return origin + right * local.x + forward * local.z + glm::vec3(0.0f, lift, 0.0f);
     };
-    const auto [inner, outer] = edges(outline, steer, sweepLength, segments);
-    // The same paths pushed out by the clearance, away from the band: something there is near.
+    // The band's edges, then the same paths pushed out by the clearance, away from the band: something
+    // there is near. Kept between frames for their storage.
+    auto& [inner, outer] = paths_[0];
+    edgesInto(outline, steer, sweepLength, segments, paths_[0]);
     Outline wide = outline;
     wide.halfTrack = std::max(0.0f, outline.halfTrack - clearance);
     wide.halfWidth = outline.halfWidth + clearance;
     wide.rearEnd = outline.rearEnd - clearance;
-    const auto [innerNear, outerNear] = edges(wide, steer, sweepLength, segments);
+    edgesInto(wide, steer, sweepLength, segments, paths_[1]);
 
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const uint32_t mask = physics ? physics->layerMatrix().mask(bus->layer()) : 0u;
-    // One search of the world for the whole strip the rays lie in, then each ray against what it found.
-    glm::vec3 low = world(inner[0], kTailHeight), high = low;
-    for (const auto* path : {&inner, &outer, &innerNear, &outerNear})
-        for (glm::vec3 p : *path) {
-            const glm::vec3 w = world(p, kTailHeight);
-            low = glm::min(low, w), high = glm::max(high, w);
-        }
+    // Where the rays look, in the world; one search of the world for the whole strip they lie in, then
+    // each ray against what it found.
+    for (int k = 0; k < 4; ++k) {
+        std::vector<glm::vec3>& out = rayPaths_[size_t(k)];
+        out.clear();
+        for (glm::vec3 p : paths_[size_t(k / 2)][size_t(k % 2)]) out.push_back(world(p, kTailHeight));
+    }
+    glm::vec3 low = rayPaths_[0][0], high = low;
+    for (const std::vector<glm::vec3>& path : rayPaths_)
+        for (glm::vec3 w : path) low = glm::min(low, w), high = glm::max(high, w);
     if (physics) physics->gather(low, high, mask, body, nearby_);
-    auto meets = [&](const std::vector<glm::vec3>& path, int i) {
+    auto meets = [&](int path, int i) {
         if (!physics) return false;
-        glm::vec3 a = world(path[size_t(i)], kTailHeight), b = world(path[size_t(i) + 1], kTailHeight);
+        const glm::vec3 a = rayPaths_[size_t(path)][size_t(i)], b = rayPaths_[size_t(path)][size_t(i) + 1];
         float length = glm::distance(a, b);
         return length > 1e-4f && physics->raycast(nearby_, a, (b - a) / length, length).has_value();
     };
+    enum { Inner, Outer, InnerNear, OuterNear };
 
     bool near = false;
     if (const GameObject* bay = engine().findWithTag("ParkingObj"))
@@ -179,10 +229,10 @@ void TailSwing::lateUpdate() {
     // ray need look further.
     int firstHit = segments;
     for (int i = 0; i < segments && firstHit == segments; ++i) {
-        if (meets(inner, i) || meets(outer, i))
+        if (meets(Inner, i) || meets(Outer, i))
             firstHit = i;
         else
-            near = near || meets(innerNear, i) || meets(outerNear, i);
+            near = near || meets(InnerNear, i) || meets(OuterNear, i);
     }
     if (!near && firstHit == segments) return hide();
 

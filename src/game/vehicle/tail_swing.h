@@ -8,6 +8,7 @@
 #include "platform/physics/physics_world.h"
 
 namespace kerb {
+class BoxCollider;
 class BusController;
 class MeshRenderer;
 }  // namespace kerb
@@ -55,6 +56,9 @@ public:
     // The band's two edges, segments + 1 points each, in the bus's present axes: the inner rear wheel's
     // path and the outer rear corner's.
     static std::array<std::vector<glm::vec3>, 2> edges(const Outline& outline, float steer, float length, int segments);
+    // The same into `out`, whose storage is kept.
+    static void edgesInto(const Outline& outline, float steer, float length, int segments,
+                          std::array<std::vector<glm::vec3>, 2>& out);
 
     bool on() const { return on_; }
     bool showing() const;
@@ -62,13 +66,19 @@ public:
     int hitPieces() const { return hitPieces_; }
 
 private:
-    bool outlineOf(const GameObject& bus, const BusController& controller, Outline& out) const;
+    bool outlineOf(GameObject& bus, const BusController& controller, Outline& out);
     void hide();
 
     bool on_ = true;
     Handle<GameObject> band_;
     std::vector<Handle<MeshRenderer>> fill_, inner_, outer_;
-    PhysicsWorld::Nearby nearby_;  // kept between frames for its storage
+    // Kept between frames for their storage: the band's edges and those pushed out by the clearance
+    // (in the bus's axes), the four as the rays run in the world, and what they may meet.
+    std::array<std::array<std::vector<glm::vec3>, 2>, 2> paths_;
+    std::array<std::vector<glm::vec3>, 4> rayPaths_;
+    PhysicsWorld::Nearby nearby_;
+    Handle<GameObject> outlineBus_;  // the bus whose body box bodyBox_ is
+    Handle<BoxCollider> bodyBox_;
     int hitPieces_ = 0;
 };
 

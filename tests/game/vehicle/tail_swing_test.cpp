@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -70,6 +72,26 @@ TEST(TailSwingGeometry, TheOverhangSwingsOutAndTheInnerWheelCutsIn) {
     EXPECT_NEAR(glm::distance(gentle[0].front(), gentle[0].back()), 14.0f, 0.3f);
     const auto hairpin = TailSwing::edges(o, 45.0f, 100.0f, 7);
     EXPECT_LT(glm::distance(hairpin[0].front(), hairpin[0].back()), 2.0f * turnRadius(o, 45.0f));
+}
+
+// The edges, worked out with one angle for both at each step, are the points swept one by one, to the
+// bit, written into kept storage as into new.
+TEST(TailSwingGeometry, EdgesAreThePointsSweptOneByOne) {
+    const TailSwing::Outline o = bus();
+    std::array<std::vector<glm::vec3>, 2> kept{std::vector<glm::vec3>(40, glm::vec3(9.0f)), {}};
+    for (float steer : {-41.0f, -6.0f, -0.002f, 0.0f, 3.5f, 27.0f}) {
+        const auto edges = TailSwing::edges(o, steer, 14.0f, 14);
+        TailSwing::edgesInto(o, steer, 14.0f, 14, kept);
+        EXPECT_EQ(kept, edges) << steer;
+        const float side = steer >= 0.0f ? 1.0f : -1.0f;
+        const float radius = std::fabs((o.frontAxle - o.rearAxle) / std::tan(std::max(std::fabs(steer), 0.01f) * 3.14159265f / 180.0f));
+        const float length = std::min(14.0f, 100.0f * 3.14159265f / 180.0f * radius);
+        for (int i = 0; i <= 14; ++i) {
+            const float along = length * float(i) / 14.0f;
+            EXPECT_EQ(edges[0][size_t(i)], TailSwing::swept(o, steer, {side * o.halfTrack, 0, o.rearAxle}, along)) << steer << " " << i;
+            EXPECT_EQ(edges[1][size_t(i)], TailSwing::swept(o, steer, {-side * o.halfWidth, 0, o.rearEnd}, along)) << steer << " " << i;
+        }
+    }
 }
 
 }  // namespace
