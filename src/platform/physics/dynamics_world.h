@@ -5,12 +5,17 @@
 
 namespace kerb {
 
-// Bullet's discrete dynamics world, told which kinematic bodies move in the next step.
+// Bullet's discrete dynamics world, told which kinematic bodies move in the next step, and with the
+// static colliders in its broadphase only.
 //
 // Bullet itself looks at every collision object of the world at each step (the static city included)
 // for kinematic bodies to take their new poses from their motion states and to work out the velocity
 // that takes them there. Here the physics world hands over the moves: only the bodies that move are
 // visited, with the same arithmetic; a kinematic body not handed a move keeps its pose and velocity.
+//
+// Bullet's list of collision objects is walked whole several times a step (bounds, islands); a static
+// collider, never moved and never part of an island, is met through the broadphase alone, so it is
+// kept off that list.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -19,6 +24,11 @@ public:
     void moveKinematic(btRigidBody& body, const btTransform& to) { moves_.push_back({&body, to}); }
     // Forgets a body's move (it leaves the world before the step).
     void dropMove(const btRigidBody& body);
+
+    // A static collision object, asleep, in the broadphase (pairs, rays, bound searches) but not on
+    // the list of collision objects; removed with removeFixedObject.
+    void addFixedObject(btCollisionObject& object);
+    void removeFixedObject(btCollisionObject& object);
 
 protected:
     void saveKinematicState(btScalar step) override;

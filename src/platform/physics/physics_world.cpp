@@ -129,7 +129,7 @@ PhysicsWorld::~PhysicsWorld() {
     // The engine destroys every object before its systems, so this only matters for a world removed
     // early: unlink whatever is still enabled in it.
     for (auto& c : colliders_) {
-        if (c->object) world_->removeCollisionObject(c->object.get());
+        if (c->object) removeOwnObject(*c);
         if (Collider* col = c->collider.get()) col->entry_.value = nullptr, col->world_.value = nullptr;
     }
     for (auto& b : bodies_) {
@@ -148,7 +148,8 @@ void PhysicsWorld::setGravity(glm::vec3 gravity) {
 void PhysicsWorld::setLayerMatrix(const LayerMatrix& layers) {
     if (layers == layers_) return;
     layers_ = layers;
-    // Pairs Bullet already keeps were let through by the old matrix: have every object paired afresh.
+    // Pairs Bullet already keeps were let through by the old matrix: have every object on its list
+    // paired afresh. Each pair has a dynamic body in it, so the static colliders off the list need not.
     btCollisionObjectArray& objects = world_->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
     moversStale_ = true;
@@ -452,7 +453,7 @@ void PhysicsWorld::attach(ColliderEntry& e, BodyEntry* body) {
 void PhysicsWorld::detach(ColliderEntry& e) {
     if (e.object) {
         if (!e.body && !e.trigger) statics_->remove(*e.object);
-        world_->removeCollisionObject(e.object.get());
+        removeOwnObject(e);
         moversStale_ = true;
         e.object.reset();
     }
@@ -478,14 +479,23 @@ void PhysicsWorld::addOwnObject(ColliderEntry& e) {
     object->setUserPointer(&e);
     object->setUserIndex(int(EntryKind::Collider));
     object->setUserIndex2(e.layer);
-    world_->addCollisionObject(object.get());
-    // A static collider never moves: asleep, Bullet leaves its bound alone at every step (with a city
-    // of them that is most of the step) and still collides it with whatever is awake.
-    if (!e.body) object->setActivationState(ISLAND_SLEEPING);
+    // A static collider never moves: asleep and off Bullet's list of objects (see DynamicsWorld), it is
+    // left alone at every step and still collides with whatever is awake.
+    if (e.body)
+        world_->addCollisionObject(object.get());
+    else
+        world_->addFixedObject(*object);
     if (!e.body && !e.trigger)
         statics_->add(*object, object->getBroadphaseHandle()->m_aabbMin, object->getBroadphaseHandle()->m_aabbMax);
     moversStale_ = true;
     e.object = std::move(object);
+}
+
+void PhysicsWorld::removeOwnObject(ColliderEntry& e) {
+    if (e.body)
+        world_->removeCollisionObject(e.object.get());
+    else
+        world_->removeFixedObject(*e.object);
 }
 
 void PhysicsWorld::add(WheelCollider& wheel) {

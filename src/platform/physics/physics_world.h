@@ -133,6 +133,7 @@ private:
     void detach(ColliderEntry& entry);
     void rebuild(BodyEntry& body);
     void addOwnObject(ColliderEntry& entry);
+    void removeOwnObject(ColliderEntry& entry);
     void readFields(BodyEntry& body);
     void applyConstraints(BodyEntry& body);
     int layerOf(const GameObject& object) const;
