@@ -1,7 +1,9 @@
 #include "platform/physics/exact_ray.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace kerb {
 namespace {
@@ -24,14 +26,17 @@ bool enterSphere(const btVector3& centre, btScalar radius, const btVector3& from
     return t <= 1 && t < limit;
 }
 
+// The next float above `limit`, a fraction of the ray from 0 to 1 (std::nextafter, without its call).
+btScalar justAbove(btScalar limit) {
+    static_assert(sizeof(btScalar) == sizeof(uint32_t));
+    if (!(limit >= 0 && limit < 2)) return std::nextafter(limit, btScalar(2));
+    return std::bit_cast<btScalar>(std::bit_cast<uint32_t>(limit + btScalar(0)) + 1u);
+}
+
 }  // namespace
 
 ExactRay::ExactRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
     : from_(from), to_(to), result_(result) {
-    fromFrame_.setIdentity();
-    fromFrame_.setOrigin(from);
-    toFrame_.setIdentity();
-    toFrame_.setOrigin(to);
     btVector3 direction = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
         m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
@@ -67,7 +72,8 @@ bool ExactRay::process(const btBroadphaseProxy* proxy) {
     if (exact(*shape))
         hitShape(*object, *shape, object->getWorldTransform(), -1);
     else
-        btCollisionWorld::rayTestSingle(fromFrame_, toFrame_, object, shape, object->getWorldTransform(), result_);
+        btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from_), btTransform(btMatrix3x3::getIdentity(), to_),
+                                        object, shape, object->getWorldTransform(), result_);
     return true;
 }
 
@@ -124,7 +130,7 @@ void ExactRay::hitShape(const btCollisionObject& object, const btCollisionShape&
     // Met just as far as the nearest so far is a tie (noted, the first found stays); the shapes are
     // asked for hits up to and including the limit to see it.
     btScalar limit = result_.m_closestHitFraction, fraction = 0;
-    btScalar reach = std::nextafter(limit, btScalar(2));
+    btScalar reach = justAbove(limit);
     btVector3 normal(0, 0, 0);
     bool entered = false;
     switch (shape.getShapeType()) {

@@ -50,7 +50,6 @@ private:
     void report(const btCollisionObject& object, const btVector3& worldNormal, btScalar fraction, int child);
 
     btVector3 from_, to_;
-    btTransform fromFrame_, toFrame_;
     btCollisionWorld::RayResultCallback& result_;
     btScalar tiedAt_ = -1;       // the nearest distance met so far by two candidates, when it happened
     bool needsBullet_ = false;  // a candidate was offered that only Bullet's own test meets

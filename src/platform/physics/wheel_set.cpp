@@ -13,6 +13,8 @@
 
 namespace kerb {
 
+WheelSet::WheelSet(const PhysicsWorld& world) : world_(world), solver_(std::make_unique<WheelSolver>()) {}
+
 WheelSet::~WheelSet() {
     for (auto& w : wheels_)
         if (WheelCollider* wc = w->wheel.get()) wc->entry_.value = nullptr, wc->world_.value = nullptr;
@@ -59,8 +61,8 @@ void WheelSet::step(PhysicsWorld::BodyEntry& b, float step) {
     glm::vec3 up = bodyTransform.up();
     glm::vec3 forward = bodyTransform.forward();
     bool simulated = b.type == Rigidbody::Dynamic && !rb.isFrozen();
-    std::vector<WheelContact> contacts;
-    contacts.reserve(b.wheels.size());
+    std::vector<WheelContact>& contacts = contacts_;
+    contacts.clear();
     for (PhysicsWorld::WheelEntry* e : b.wheels) {
         WheelCollider& w = *e->wheel;
         float travelRange = std::max(0.0f, w.suspensionDistance);
@@ -100,7 +102,7 @@ void WheelSet::step(PhysicsWorld::BodyEntry& b, float step) {
         c.sidewaysFriction = w.sidewaysFriction;
         contacts.push_back(c);
     }
-    if (simulated) WheelSolver::solve(*b.body, contacts, rb.useGravity ? world_.gravity() : glm::vec3(0.0f), step);
+    if (simulated) solver_->solve(*b.body, contacts, rb.useGravity ? world_.gravity() : glm::vec3(0.0f), step);
 
     // Grounded wheels roll with the ground; wheels in the air spin up under the motor and down
     // under the brake.

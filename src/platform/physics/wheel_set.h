@@ -7,13 +7,15 @@
 namespace kerb {
 
 class WheelCollider;
+class WheelSolver;
+struct WheelContact;
 
 // The wheel colliders enabled in a physics world. At each step every wheel on a body casts its
 // suspension ray down the body's up axis; the contacts push the body (suspension, drive, brakes, grip)
 // and set how the wheels spin, and after the step each wheel's visual is posed where the wheel is.
 class WheelSet {
 public:
-    explicit WheelSet(const PhysicsWorld& world) : world_(world) {}
+    explicit WheelSet(const PhysicsWorld& world);
     ~WheelSet();  // unlinks the wheels still enabled
     WheelSet(const WheelSet&) = delete;
     WheelSet& operator=(const WheelSet&) = delete;
@@ -32,6 +34,9 @@ public:
 private:
     const PhysicsWorld& world_;
     std::vector<std::unique_ptr<PhysicsWorld::WheelEntry>> wheels_;  // in the order they were enabled
+    // Kept between steps for their storage: the grounded wheels of one body and their solver.
+    std::vector<WheelContact> contacts_;
+    std::unique_ptr<WheelSolver> solver_;
 };
 
 }  // namespace kerb

@@ -8,9 +8,8 @@
 #include "platform/physics/bullet_math.h"
 
 namespace kerb {
-namespace {
 
-struct Row {
+struct WheelSolver::Row {
     btVector3 arm;        // from the centre of mass to the contact
     btVector3 along, across;
     float massAlong = 0.0f, massAcross = 0.0f;  // effective masses of the body at the contact
@@ -21,16 +20,21 @@ struct Row {
     float brake = 0.0f, side = 0.0f;                  // accumulated impulses
 };
 
+namespace {
+
 float along(const btRigidBody& body, const btVector3& arm, const btVector3& axis) {
     return body.getVelocityInLocalPoint(arm).dot(axis);
 }
 
 }  // namespace
 
+WheelSolver::WheelSolver() = default;
+WheelSolver::~WheelSolver() = default;
+
 void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity, float step) {
     const btVector3 centre = body.getCenterOfMassPosition();
-    std::vector<Row> rows;
-    rows.reserve(wheels.size());
+    std::vector<Row>& rows = rows_;
+    rows.clear();
     for (const WheelContact& w : wheels) {
         Row r;
         r.arm = toBt(w.point) - centre;

@@ -30,7 +30,13 @@ class WheelSolver {
 public:
     static constexpr int kIterations = 8;
 
-    static void solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity, float step);
+    WheelSolver();
+    ~WheelSolver();
+    void solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity, float step);
+
+private:
+    struct Row;
+    std::vector<Row> rows_;  // of the last solve, kept for its storage
 };
 
 }  // namespace kerb
