@@ -88,19 +88,51 @@ void PairBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabbMin
     }
 }
 
+btBroadphaseProxy* PairBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                               void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                               btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(
+        aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher));
+    if (dynamicSolid(*proxy)) dynamics_.push_back(proxy);
+    return proxy;
+}
+
 void PairBroadphase::findPairs(btDbvtProxy& mover) {
     const btCollisionObject& object = objectOf(mover);
-    const bool solid = object.hasContactResponse();
-    const bool searchFixed = solid && (!object.isStaticOrKinematicObject() || fixedDynamics_ > 0);
     PairOffer offer(*this);
-    if (searchFixed) m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, mover.leaf, offer);
-    if (solid) m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, mover.leaf, offer);
-    if (!searchFixed || !solid) searchSkipped_ = true;
+    if (!object.hasContactResponse()) {
+        searchSkipped_ = true;
+        return;
+    }
+    if (!object.isStaticOrKinematicObject()) {
+        m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, mover.leaf, offer);
+        m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, mover.leaf, offer);
+        return;
+    }
+    // Only dynamic bodies can pair with it. None at rest in the fixed tree, and one at most met: that
+    // one is the pair a search of the tree of movers would find.
+    btDbvtProxy* met = nullptr;
+    int count = 0;
+    if (fixedDynamics_ == 0)
+        for (btDbvtProxy* d : dynamics_)
+            if (Intersect(d->leaf->volume, mover.leaf->volume)) met = d, ++count;
+    if (fixedDynamics_ == 0 && count <= 1) {
+        if (met) offer.Process(met->leaf, mover.leaf);
+        searchSkipped_ = true;
+        return;
+    }
+    // Several: the tree's own order, as Bullet would find them.
+    if (fixedDynamics_ > 0) m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, mover.leaf, offer);
+    else searchSkipped_ = true;
+    m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, mover.leaf, offer);
 }
 
 void PairBroadphase::destroyProxy(btBroadphaseProxy* handle, btDispatcher* dispatcher) {
     const auto& proxy = *static_cast<const btDbvtProxy*>(handle);
-    if (proxy.stage == STAGECOUNT && dynamicSolid(proxy)) --fixedDynamics_;
+    if (dynamicSolid(proxy)) {
+        if (proxy.stage == STAGECOUNT) --fixedDynamics_;
+        std::erase(dynamics_, &proxy);
+    }
     btDbvtBroadphase::destroyProxy(handle, dispatcher);
 }
 

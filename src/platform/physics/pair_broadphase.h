@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 class btCollisionObject;
@@ -12,14 +14,17 @@ namespace kerb {
 // walkers that is every step for each of them, and each search walks the fixed tree of the whole city
 // only for every pair it finds to be dropped (two objects that are both static or kinematic never
 // touch). Here a static or kinematic mover searches the fixed tree only while something dynamic sits
-// in it (a body fallen asleep), and a mover without contact response (a trigger) searches nothing.
-// Every pair the world keeps is still found, in the order Bullet finds it.
+// in it (a body fallen asleep), and the tree of movers only when it meets more than one dynamic body
+// (otherwise it is tested against the few dynamic bodies alone); a mover without contact response (a
+// trigger) searches nothing. Every pair the world keeps is still found, in the order Bullet finds it.
 class PairBroadphase : public btDbvtBroadphase {
 public:
     // Whether the world may keep contacts between two objects at all, whatever their layers: both are
     // solid and one of them is dynamic.
     static bool mayTouch(const btCollisionObject& a, const btCollisionObject& b);
 
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -32,6 +37,7 @@ private:
     static bool dynamicSolid(const btDbvtProxy& proxy);
     void findPairs(btDbvtProxy& mover);
 
+    std::vector<btDbvtProxy*> dynamics_;  // the proxies of dynamic solid objects
     int fixedDynamics_ = 0;
     bool searchSkipped_ = false;
 };
