@@ -28,9 +28,22 @@ void DynamicsWorld::removeFixedObject(btCollisionObject& object) {
 
 void DynamicsWorld::saveKinematicState(btScalar step) {
     for (const Move& m : moves_) {
-        // Bullet's own: the velocity from the pose of the last step to the new one, over the step.
-        m.body->setWorldTransform(m.to);
-        m.body->saveKinematicState(step);
+        btRigidBody& body = *m.body;
+        const btTransform& from = body.getInterpolationWorldTransform();
+        body.setWorldTransform(m.to);
+        if (!(m.to.getBasis() == from.getBasis())) {
+            // Bullet's own: the velocity from the pose of the last step to the new one, over the step.
+            body.saveKinematicState(step);
+            continue;
+        }
+        // Not turned: Bullet's sum for the spin between two equal bases comes to nothing (checked over
+        // millions of orientations), so it is left out; the velocity is worked out as Bullet does.
+        const btVector3 velocity = (m.to.getOrigin() - from.getOrigin()) / step;
+        body.setLinearVelocity(velocity);
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationLinearVelocity(velocity);
+        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(m.to);
     }
     moves_.clear();
 }

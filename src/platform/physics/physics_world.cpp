@@ -528,10 +528,11 @@ void PhysicsWorld::syncBodies() {
         const Transform& t = b.rigidbody->transform();
         glm::vec3 position = t.position();
         glm::quat rotation = t.rotation();
-        btTransform frame = bodyFrame(position, rotation, b.centerOfMass);
+        const bool moved = position != b.placedPosition || rotation != b.placedRotation;
         if (b.type == Rigidbody::Kinematic) {
-            if (position != b.placedPosition || rotation != b.placedRotation) {
-                world_->moveKinematic(*b.body, frame);  // there during the step, with the velocity to get there
+            if (moved) {
+                // There during the step, with the velocity to get there.
+                world_->moveKinematic(*b.body, bodyFrame(position, rotation, b.centerOfMass));
                 b.placedPosition = position;
                 b.placedRotation = rotation;
             } else {
@@ -541,7 +542,8 @@ void PhysicsWorld::syncBodies() {
                 b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
                 b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
             }
-        } else if (position != b.placedPosition || rotation != b.placedRotation) {
+        } else if (moved) {
+            btTransform frame = bodyFrame(position, rotation, b.centerOfMass);
             b.body->setWorldTransform(frame);
             b.body->setInterpolationWorldTransform(frame);
             world_->updateSingleAabb(b.body.get());

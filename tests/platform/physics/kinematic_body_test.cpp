@@ -8,8 +8,8 @@
 namespace kerb::test {
 namespace {
 
-// A kinematic car has the velocity of the way its transform is moved each step, and none at all from
-// the first step it stands still.
+// A kinematic car has the velocity of the way its transform is moved each step, no spin at all while it
+// goes straight, and no velocity at all from the first step it stands still.
 TEST_F(PhysicsTest, AKinematicBodyHasTheVelocityOfItsMovesAndNoneStandingStill) {
     struct Case {
         const char* name;
@@ -33,6 +33,9 @@ TEST_F(PhysicsTest, AKinematicBodyHasTheVelocityOfItsMovesAndNoneStandingStill) 
             EXPECT_NEAR(glm::length(rb.velocity() - c.shift / step), 0.0f, 1e-3f);
             EXPECT_NEAR(glm::length(rb.angularVelocity() - glm::vec3(0, glm::radians(c.turnDegrees) / step, 0)), 0.0f,
                         1e-2f);
+            if (c.turnDegrees == 0.0f) {
+                EXPECT_EQ(rb.angularVelocity(), glm::vec3(0.0f));  // not a rounding error's spin
+            }
         }
         for (int i = 0; i < 3; ++i) {
             steps(1);
