@@ -1,5 +1,6 @@
 #include "platform/nav/nav_system.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -253,17 +254,33 @@ void NavSystem::plan(NavAgent& agent) {
     if (m.status == NavPathStatus::Invalid) report(agent, "was sent to a destination off the walkable surface");
 }
 
+bool NavSystem::overPolygon(unsigned int poly, glm::vec3 point) const {
+    const dtNavMesh& mesh = *detour_->mesh;
+    if (!mesh.isValidPolyRef(poly)) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* p = nullptr;
+    mesh.getTileAndPolyByRefUnsafe(poly, &tile, &p);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < p->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[p->verts[i] * 3]);
+    return dtPointInPolygon(ptr(point), verts, p->vertCount);
+}
+
 void NavSystem::moveTo(NavAgent& agent, glm::vec3 target) {
     NavAgent::Motion& m = agent.motion_.value;
-    dtPolyRef visited[kMaxVisited];
-    int visitedCount = 0;
-    glm::vec3 result;
-    if (dtStatusFailed(detour_->query->moveAlongSurface(m.poly, ptr(m.position), ptr(target), &detour_->filter,
-                                                        &result.x, visited, &visitedCount, kMaxVisited))) {
-        m.placed = false;  // its polygon is gone: find the ground again at the next step
-        return;
+    glm::vec3 result = target;
+    // Most steps end on the polygon they start from. Detour's walk along the surface asks that first,
+    // of the same corners, and then ends at the target with that polygon alone visited; it is asked
+    // here without the walk's setting up, and the walk made only for the steps that leave it.
+    if (!dtVisfinite(ptr(m.position)) || !dtVisfinite(ptr(target)) || !overPolygon(m.poly, target)) {
+        dtPolyRef visited[kMaxVisited];
+        int visitedCount = 0;
+        if (dtStatusFailed(detour_->query->moveAlongSurface(m.poly, ptr(m.position), ptr(target), &detour_->filter,
+                                                            &result.x, visited, &visitedCount, kMaxVisited))) {
+            m.placed = false;  // its polygon is gone: find the ground again at the next step
+            return;
+        }
+        if (visitedCount > 0) m.poly = visited[visitedCount - 1];
     }
-    if (visitedCount > 0) m.poly = visited[visitedCount - 1];
     detour_->query->getPolyHeight(m.poly, ptr(result), &result.y);
     m.position = result;
 }
