@@ -623,17 +623,6 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
         return c;
     };
     if (among) {
-        // Most rays of a gathered strip pass by all it holds: a leaf that the segment's box (padded
-        // for rounding) misses is one the ray cannot reach.
-        btVector3 lo = from, hi = from;
-        lo.setMin(to), hi.setMax(to);
-        const btVector3 pad(ColliderGrid::kPad, ColliderGrid::kPad, ColliderGrid::kPad);
-        lo -= pad, hi += pad;
-        if (std::none_of(among->leaves_.begin(), among->leaves_.end(), [&](const btBroadphaseProxy* proxy) {
-                const btDbvtVolume& bounds = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
-                return TestAabbAgainstAabb2(bounds.Mins(), bounds.Maxs(), lo, hi);
-            }))
-            return std::nullopt;
         RayCallback callback(layerMask, ignore);
         ExactRay::test(among->leaves_, from, to, callback);
         return contact(callback);
