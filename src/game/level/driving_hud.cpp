@@ -33,8 +33,14 @@ void DrivingHud::update() {
         if (Text* g = gear.get()) g->text = standing ? "N" : drive->isReverse() ? "R" : "D";
     }
     if (Text* c = stopCount.get())
-        if (const BusStop* stops = BusStop::Instance().get())
-            c->text = stopText(strings(engine()), stops->current_point, int(stops->points.size()));
+        if (const BusStop* stops = BusStop::Instance().get()) {
+            // Formatted again only when the stop changes (the table of texts stays for the engine's life).
+            StopLabel& l = stopLabel_.value;
+            const StringTable& table = strings(engine());
+            const int open = stops->current_point, total = int(stops->points.size());
+            if (l.table != &table || l.open != open || l.total != total) l = {&table, open, total, stopText(table, open, total)};
+            c->text = l.text;
+        }
 }
 
 }  // namespace kerb::game

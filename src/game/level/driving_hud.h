@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/fresh_on_copy.h"
 
 namespace kerb {
 class StringTable;
@@ -27,6 +28,14 @@ public:
     // What the labels read: the speed in whole km/h, either way; stop `open` (0-based) of `stops`.
     static std::string speedText(float kmh);
     static std::string stopText(const StringTable& strings, int open, int stops);
+
+private:
+    struct StopLabel {
+        const StringTable* table = nullptr;
+        int open = -1, total = -1;
+        std::string text;
+    };
+    FreshOnCopy<StopLabel> stopLabel_;  // the stop's text as last formatted
 };
 
 }  // namespace kerb::game
