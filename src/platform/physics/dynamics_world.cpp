@@ -8,6 +8,21 @@ void DynamicsWorld::dropMove(const btRigidBody& body) {
     std::erase_if(moves_, [&](const Move& m) { return m.body == &body; });
 }
 
+void DynamicsWorld::addKinematicBody(btRigidBody& body) {
+    addCollisionObject(&body, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    kinematics_.push_back(&body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    std::erase(kinematics_, body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::clearForces() {
+    btDiscreteDynamicsWorld::clearForces();
+    for (btRigidBody* body : kinematics_) body->clearForces();  // forces added to it do nothing, and go
+}
+
 void DynamicsWorld::addFixedObject(btCollisionObject& object) {
     // As btCollisionWorld::addCollisionObject places a static object, with the same filter.
     btVector3 lo, hi;

@@ -15,7 +15,8 @@ namespace kerb {
 //
 // Bullet's list of collision objects is walked whole several times a step (bounds, islands); a static
 // collider, never moved and never part of an island, is met through the broadphase alone, so it is
-// kept off that list.
+// kept off that list. Likewise its list of bodies to integrate, walked some six times a step, holds
+// the dynamic bodies only: for a kinematic body each of those walks does nothing.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -24,6 +25,12 @@ public:
     void moveKinematic(btRigidBody& body, const btTransform& to) { moves_.push_back({&body, to}); }
     // Forgets a body's move (it leaves the world before the step).
     void dropMove(const btRigidBody& body);
+
+    // A kinematic body, placed as addRigidBody places it but off the list of bodies to integrate;
+    // removed with removeRigidBody.
+    void addKinematicBody(btRigidBody& body);
+    void removeRigidBody(btRigidBody* body) override;
+    void clearForces() override;
 
     // A static collision object, asleep, in the broadphase (pairs, rays, bound searches) but not on
     // the list of collision objects; removed with removeFixedObject.
@@ -39,6 +46,7 @@ private:
         btTransform to;
     };
     std::vector<Move> moves_;
+    std::vector<btRigidBody*> kinematics_;
 };
 
 }  // namespace kerb

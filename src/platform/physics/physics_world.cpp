@@ -317,7 +317,10 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
     body.setUserIndex2(b.layer);
     bool awake = b.type == Rigidbody::Kinematic || !b.wheels.empty();
     body.forceActivationState(awake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-    world_->addRigidBody(&body);
+    if (b.type == Rigidbody::Kinematic)
+        world_->addKinematicBody(body);
+    else
+        world_->addRigidBody(&body);
     moversStale_ = true;
 
     b.drag = b.angularDrag = -1.0f;  // have every field applied again

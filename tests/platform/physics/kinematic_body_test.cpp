@@ -47,5 +47,27 @@ TEST_F(PhysicsTest, AKinematicBodyHasTheVelocityOfItsMovesAndNoneStandingStill) 
     }
 }
 
+// A body switched between dynamic and kinematic while it runs does as its type says each time:
+// kinematic, it holds where its transform puts it, and forces added to it meanwhile come to nothing;
+// dynamic again, it falls straight down from there.
+TEST_F(PhysicsTest, ABodySwitchedBetweenDynamicAndKinematicDoesAsItsTypeSays) {
+    ground();
+    Rigidbody& rb = ball("Ball", {0, 5, 0});
+    steps(10);
+    EXPECT_LT(rb.transform().position().y, 4.9f);
+    rb.bodyType = Rigidbody::Kinematic;
+    rb.transform().setPosition({0, 5, 0});
+    for (int i = 0; i < 20; ++i) {
+        rb.addForce({0, 0, 500});
+        steps(1);
+    }
+    EXPECT_EQ(rb.transform().position(), glm::vec3(0, 5, 0));
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+    rb.bodyType = Rigidbody::Dynamic;
+    steps(20);
+    EXPECT_LT(rb.transform().position().y, 4.5f);
+    EXPECT_NEAR(rb.transform().position().z, 0.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace kerb::test
