@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 
@@ -25,6 +26,16 @@ void forEachTaggedCollider(const GameObject& o, std::string_view tag, Fn& fn) {
     if (o.compareTag(tag) && o.getComponent<Collider>()) fn(o);
     for (size_t i = 0, n = o.childCount(); i < n; ++i) forEachTaggedCollider(o.child(i), tag, fn);
 }
+
+// The last frame's answer: which engine, frame, bus and bay it was for.
+struct Measured {
+    const Engine* engine = nullptr;
+    long frame = -1;
+    ObjectId bus, bay;
+    bool found = false;
+    BayAlignment alignment;
+};
+Measured lastMeasured;
 
 }  // namespace
 
@@ -60,6 +71,17 @@ bool BayAlignment::measure(const GameObject& bus, const GameObject& bay, BayAlig
     out.across = glm::dot(d, rightOf(bayDir));
     out.angle = glm::degrees(std::atan2(glm::dot(busDir, rightOf(bayDir)), glm::dot(busDir, bayDir)));
     return true;
+}
+
+bool BayAlignment::measureThisFrame(const Engine& engine, const GameObject& bus, const GameObject& bay, BayAlignment& out) {
+    Measured& m = lastMeasured;
+    long frame = engine.clock().frameCount();
+    if (m.engine != &engine || m.frame != frame || m.bus != bus.id() || m.bay != bay.id()) {
+        m = {&engine, frame, bus.id(), bay.id(), false, {}};
+        m.found = measure(bus, bay, m.alignment);
+    }
+    if (m.found) out = m.alignment;
+    return m.found;
 }
 
 }  // namespace kerb::game

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace kerb {
+class Engine;
 class GameObject;
 }
 
@@ -19,6 +20,10 @@ struct BayAlignment {
 
     // False (and `out` untouched) when `bay` lacks its two sensors.
     static bool measure(const GameObject& bus, const GameObject& bay, BayAlignment& out);
+
+    // measure, worked out once a frame of `engine` for a bus and a bay: the parking guide, the docking
+    // beep and the stop's score all ask in the late pass, when nothing moves the bus or the bay any more.
+    static bool measureThisFrame(const Engine& engine, const GameObject& bus, const GameObject& bay, BayAlignment& out);
 };
 
 }  // namespace kerb::game

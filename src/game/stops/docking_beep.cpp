@@ -55,7 +55,7 @@ void DockingBeep::lateUpdate() {
     GameObject* bus = G_manager::car().get();
     const ParkingGuide* guide = gameObject().getComponent<ParkingGuide>();
     BayAlignment a;
-    bool measured = on_ && s && guide && bay && bus && BayAlignment::measure(*bus, *bay, a);
+    bool measured = on_ && s && guide && bay && bus && BayAlignment::measureThisFrame(engine(), *bus, *bay, a);
     const Rigidbody* body = bus ? bus->getComponent<Rigidbody>() : nullptr;
     if (!measured || a.offset() > guide->nearDistance || (body && body->isFrozen())) return quiet();
 

@@ -76,7 +76,7 @@ void ParkingGuide::lateUpdate() {
     GameObject* bay = engine().findWithTag("ParkingObj");
     GameObject* bus = G_manager::car().get();
     BayAlignment a;
-    bool measured = bay && bus && BayAlignment::measure(*bus, *bay, a);
+    bool measured = bay && bus && BayAlignment::measureThisFrame(engine(), *bus, *bay, a);
     const Rigidbody* body = bus ? bus->getComponent<Rigidbody>() : nullptr;
     bool near = measured && a.offset() <= nearDistance && !(body && body->isFrozen());
     if (GameObject* panel = cuePanel.get()) panel->setActive(near);

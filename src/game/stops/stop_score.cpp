@@ -153,7 +153,7 @@ void StopScore::lateUpdate() {
         return;
     }
     BayAlignment a;
-    if (!BayAlignment::measure(*bus, *bay_, a)) return;
+    if (!BayAlignment::measureThisFrame(engine(), *bus, *bay_, a)) return;
     if (!arrived_ && a.offset() <= arrivalRadius) arrived_ = true;
     if (arrived_) approachTime_ += dt;
 
