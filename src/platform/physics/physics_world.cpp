@@ -31,7 +31,8 @@ glm::vec3 worldScale(const Transform& t) {
 
 // The pose of a body in Bullet: the object's pose moved to the centre of mass.
 btTransform bodyFrame(glm::vec3 position, glm::quat rotation, glm::vec3 centerOfMass) {
-    return toBt(position + rotation * centerOfMass, rotation);
+    // Most bodies have it at their origin: turning a zero offset gives nothing to add.
+    return toBt(centerOfMass == glm::vec3(0.0f) ? position : position + rotation * centerOfMass, rotation);
 }
 
 // Whether a field differs from the value in effect (a NaN that stays NaN is no change).
