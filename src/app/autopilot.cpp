@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -384,7 +385,7 @@ void Autopilot::startReversing(glm::vec3 from, float distance, bool replan) {
     replanAfterReverse_ = replan;
 }
 
-float Autopilot::clearAhead(GameObject& bus, Rigidbody& body, glm::vec3 toward, float range) const {
+float Autopilot::clearAhead(GameObject& bus, Rigidbody& body, glm::vec3 toward, float range) {
     PhysicsWorld* physics = engine_.system<PhysicsWorld>();
     if (!physics || range <= 0.0f) return INFINITY;
     const Transform& tf = bus.transform();
@@ -392,10 +393,18 @@ float Autopilot::clearAhead(GameObject& bus, Rigidbody& body, glm::vec3 toward, 
     const float side = glm::dot(toward, forward) >= 0.0f ? 1.0f : -1.0f;
     const glm::vec3 nose = tf.position() + forward * (side * (bus_.halfLength + 0.2f)) + glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::vec3 across = rightOf(forward);
+    const std::array<float, 3> offsets{0.0f, -1.0f, 1.0f};
+    // One search of the world for the strip the three rays lie in, then each ray against what it found.
+    glm::vec3 low = nose, high = nose;
+    for (float offset : offsets)
+        for (float along : {0.0f, range}) {
+            const glm::vec3 p = nose + across * offset + toward * along;
+            low = glm::min(low, p), high = glm::max(high, p);
+        }
+    physics->gather(low, high, physics->layerMatrix().mask(bus.layer()), &body, ahead_);
     float nearest = INFINITY;
-    const uint32_t mask = physics->layerMatrix().mask(bus.layer());
-    for (float offset : {0.0f, -1.0f, 1.0f}) {
-        std::optional<RayHit> hit = physics->raycast(nose + across * offset, toward, range, mask, &body);
+    for (float offset : offsets) {
+        std::optional<RayHit> hit = physics->raycast(ahead_, nose + across * offset, toward, range);
         // The ground, a kerb or a ramp faces up; only what stands in the way counts.
         if (hit && hit->normal.y < 0.6f) nearest = std::min(nearest, hit->distance);
     }

@@ -6,6 +6,7 @@
 
 #include "app/route_planner.h"
 #include "platform/core/handle.h"
+#include "platform/physics/physics_world.h"
 
 namespace kerb {
 class BusController;
@@ -67,7 +68,7 @@ private:
     Controls follow(GameObject& bus, BusController& controller, float step);
     Controls reverse(GameObject& bus, BusController& controller, float step);
     // The distance from the bus's nose (its tail, looking back) to the first thing standing in the way.
-    float clearAhead(GameObject& bus, Rigidbody& body, glm::vec3 toward, float range) const;
+    float clearAhead(GameObject& bus, Rigidbody& body, glm::vec3 toward, float range);
     static Controls pedals(float wanted, const BusController& controller);
     void startReversing(glm::vec3 from, float distance, bool replan);
     void apply(InputSystem& input, const Controls& c);
@@ -87,6 +88,7 @@ private:
     float reverseDistance_ = 0.0f;
     bool replanAfterReverse_ = false;
     std::string lastNote_;
+    PhysicsWorld::Nearby ahead_;  // what the look-ahead rays could meet, kept for its storage
 };
 
 }  // namespace kerb::app

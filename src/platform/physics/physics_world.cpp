@@ -679,7 +679,10 @@ void PhysicsWorld::gather(glm::vec3 low, glm::vec3 high, uint32_t layerMask, con
     out.ignore_ = ignore;
     RayCallback filter(layerMask, ignore ? ignore->entry_.value : nullptr);
     LeafCollector collector(filter, out.leaves_);
-    broadphase_->aabbTest(toBt(low), toBt(high), collector);
+    // Padded as the grid's searches are: a ray's end, worked out from its direction and length, may
+    // round a little outside the box.
+    const btVector3 pad(ColliderGrid::kPad, ColliderGrid::kPad, ColliderGrid::kPad);
+    broadphase_->aabbTest(toBt(low) - pad, toBt(high) + pad, collector);
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(const Nearby& among, glm::vec3 origin, glm::vec3 direction,

@@ -89,9 +89,10 @@ public:
                                   uint32_t layerMask = LayerMatrix::kAllLayers, const Rigidbody* ignore = nullptr);
 
     // What the rays inside one box could meet, found once by gather(); raycast(nearby, ...) then tests
-    // only these, exactly as raycast() would (up to which of two things at the very same distance is
-    // named), instead of searching the whole world for each ray. Valid until colliders are added or
-    // removed: gather, cast, and drop it within one update.
+    // only these instead of searching the whole world for each ray, and meets what raycast() would: the
+    // box's search walks Bullet's tree in the order a ray's walk does, so of two things met at the very
+    // same distance the same one is named. Valid until colliders are added or removed: gather, cast, and
+    // drop it within one update.
     class Nearby {
     private:
         friend class PhysicsWorld;

@@ -132,6 +132,10 @@ TEST_F(Rays, RaysAmongWhatABoxGatheredMeetWhatRaysThroughTheWorldMeet) {
     box("Sensor", {2, 0.8f, 3}, {1, 1, 1}, true);
     box("Shelter", {3, 0.8f, 6}, {4, 2.5f, 1}).transform().setRotation(Transform::fromEuler({0, 35, 0}));
     box("OtherLayer", {-3, 0.8f, 4}, {1, 2, 1}).setLayer(2);
+    // Twins whose fronts are met at the very same distance: both ways must name the same one.
+    box("TwinA", {-4, 0.8f, -4}, {2, 1, 1});
+    box("TwinB", {-3.5f, 0.8f, -4}, {2, 2, 1});
+    box("TwinC", {-3.7f, 0.8f, -4}, {1, 1.5f, 1}).transform().setRotation(Transform::fromEuler({0, 90, 0}));
     Rigidbody& parked = ball("Ball", {-2, 0.8f, 8}, 0.7f);
     parked.useGravity = false;
     GameObject& bus = engine.createObject("Bus");
@@ -162,7 +166,7 @@ TEST_F(Rays, RaysAmongWhatABoxGatheredMeetWhatRaysThroughTheWorldMeet) {
                 EXPECT_EQ(among->distance, everywhere->distance);
                 EXPECT_EQ(among->normal, everywhere->normal);
             }
-    EXPECT_GT(hits, 20) << "the rays meet the shelter, the ball and the late box, never the bus or the sensor";
+    EXPECT_GT(hits, 20) << "the rays meet the shelter, the ball, the twins and the late box, never the bus or the sensor";
 }
 
 // Boxes turned about the vertical, some on kinematic bodies, and the nearest of them along a ray
