@@ -17,14 +17,13 @@ glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 // The right-hand side of a direction on the ground (x right of z, as the world's axes are).
 glm::vec2 rightOf(glm::vec2 d) { return {d.y, -d.x}; }
 
-// fn(object) for each active object of the tree under (and with) `o` that carries a collider and the
-// tag, in the order getComponentsInChildren<Collider>() would give their colliders: the tag is looked at
-// first, which spares asking each component of a whole bus whether it is a collider.
+// fn(object) for each active object of `root`'s tree (itself included) that carries the tag and a
+// collider. The engine's list of tagged objects holds a handful, where the bus's tree holds hundreds.
 template <class Fn>
-void forEachTaggedCollider(const GameObject& o, std::string_view tag, Fn& fn) {
-    if (!o.activeInHierarchy()) return;
-    if (o.compareTag(tag) && o.getComponent<Collider>()) fn(o);
-    for (size_t i = 0, n = o.childCount(); i < n; ++i) forEachTaggedCollider(o.child(i), tag, fn);
+void forEachTaggedCollider(const GameObject& root, std::string_view tag, Fn& fn) {
+    root.engine().forEachWithTag(tag, [&](const GameObject& o) {
+        if ((&o == &root || o.isDescendantOf(root)) && o.getComponent<Collider>()) fn(o);
+    });
 }
 
 // The last frame's answer: which engine, frame, bus and bay it was for.
@@ -53,10 +52,11 @@ bool BayAlignment::measure(const GameObject& bus, const GameObject& bay, BayAlig
     glm::vec3 forward = bus.transform().forward();
     const GameObject *nose = nullptr, *tail = nullptr;
     float most = -1e9f, least = 1e9f;
+    // Of two ends equally far forward (or back), the one first in the bus's hierarchy counts.
     auto consider = [&](const GameObject& end) {
         float ahead = glm::dot(end.transform().position() - bus.transform().position(), forward);
-        if (ahead > most) most = ahead, nose = &end;
-        if (ahead < least) least = ahead, tail = &end;
+        if (ahead > most || (ahead == most && nose && Engine::comesFirst(end, *nose))) most = ahead, nose = &end;
+        if (ahead < least || (ahead == least && tail && Engine::comesFirst(end, *tail))) least = ahead, tail = &end;
     };
     forEachTaggedCollider(bus, "ParkingCollider", consider);
     glm::vec2 busMiddle = flat(bus.transform().position()), busDir = glm::normalize(flat(forward));

@@ -75,6 +75,9 @@ public:
     // order costs a walk up each one's parents and along its siblings. `visit` must not create, destroy
     // or retag objects.
     void forEachWithTag(std::string_view tag, const std::function<void(const GameObject&)>& visit) const;
+    // Hierarchy order: the chain of sibling positions from the root down, compared as a sequence.
+    static std::vector<size_t> hierarchyPlace(const GameObject& o);
+    static bool comesFirst(const GameObject& a, const GameObject& b);
     GameObject* find(std::string_view name) const;
     // By absolute path "/Root/Child".
     GameObject* findPath(std::string_view path) const;
@@ -181,9 +184,6 @@ private:
     void switchScene(int buildIndex);
     void retag(GameObject& object, std::string tag);
     void untag(GameObject& object);
-    // Hierarchy order: the chain of sibling positions from the root down, compared as a sequence.
-    static std::vector<size_t> hierarchyPlace(const GameObject& o);
-    static bool comesFirst(const GameObject& a, const GameObject& b);
     GameObject& copyTree(const GameObject& source, GameObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& remap,
                          std::vector<Component*>& copies, CopyPool::Spare* spare, GameObject* into, size_t& kept);
     GameObject& revive(CopyPool::Spare& spare, GameObject& object, const std::string& name, GameObject* parent);
