@@ -53,7 +53,7 @@ struct Gather : btBroadphaseAabbCallback {
 }  // namespace
 
 bool TriggerBook::boxPartsTouched(btCollisionWorld& world, const btCollisionObject& trigger, const btVector3& lo, const btVector3& hi,
-                     const btCollisionObject& body, std::vector<int>& parts) {
+                     const btCollisionObject& body, std::vector<int>& parts, const std::vector<char>* wanted) {
     if (trigger.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE || !body.getCollisionShape()->isCompound())
         return false;
     const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
@@ -64,6 +64,7 @@ bool TriggerBook::boxPartsTouched(btCollisionWorld& world, const btCollisionObje
     if (!world.getDispatcher()->needsCollision(&body, &trigger)) return true;
     const auto* box = static_cast<const btBoxShape*>(trigger.getCollisionShape());
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (wanted && !(size_t(i) < wanted->size() && (*wanted)[size_t(i)])) continue;
         const btTransform partFrame = body.getWorldTransform() * compound.getChildTransform(i);
         btVector3 partLo, partHi;
         compound.getChildShape(i)->getAabb(partFrame, partLo, partHi);
@@ -137,15 +138,25 @@ void TriggerBook::collectOverlaps(const PhysicsWorld::ColliderEntry& t, std::vec
         } else {
             auto* b = static_cast<const PhysicsWorld::BodyEntry*>(object->getUserPointer());
             if (b == t.body || b->solids.empty() || !(triggerMoves || b->moves())) continue;
+            // Only the parts this trigger would be paired with are worth testing, and a body with none
+            // such needs no test at all.
+            std::vector<char>& wanted = wanted_;
+            wanted.assign(b->solids.size(), 0);
+            bool anyWanted = false;
+            for (size_t k = 0; k < b->solids.size(); ++k) {
+                wanted[k] = wants(*b->solids[k], b->moves());
+                anyWanted = anyWanted || wanted[k];
+            }
+            if (!anyWanted) continue;
             std::vector<int>& children = parts_;
             children.clear();
-            if (!boxPartsTouched(world_, *t.object, lo, hi, *object, children)) {
+            if (!boxPartsTouched(world_, *t.object, lo, hi, *object, children, &wanted)) {
                 OverlapTest test(object);
                 world_.contactPairTest(t.object.get(), object, test);
                 children = test.children;
             }
             for (int child : children)
-                if (child < int(b->solids.size()) && wants(*b->solids[size_t(child)], b->moves()))
+                if (child < int(b->solids.size()) && wanted[size_t(child)])
                     pair(*b->solids[size_t(child)]);
         }
     }

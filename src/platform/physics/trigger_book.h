@@ -40,9 +40,11 @@ public:
     // are `lo`..`hi`, meets: what Bullet's pair test of the two objects finds (each part in order, its
     // bounds against the trigger's, then the box-box routine with the part first, touching at a
     // negative distance), without building and freeing collision algorithms for every test. False,
-    // appending nothing, when the shapes are not a box and a compound of boxes.
+    // appending nothing, when the shapes are not a box and a compound of boxes. With `wanted`, only the
+    // parts i with (*wanted)[i] set are tested (the others are left out as if apart).
     static bool boxPartsTouched(btCollisionWorld& world, const btCollisionObject& trigger, const btVector3& lo,
-                                const btVector3& hi, const btCollisionObject& body, std::vector<int>& parts);
+                                const btVector3& hi, const btCollisionObject& body, std::vector<int>& parts,
+                                const std::vector<char>* wanted = nullptr);
 
 private:
     struct Pair {
@@ -68,6 +70,7 @@ private:
     std::vector<Pair> pairs_;  // overlaps of the last step, sorted
     std::vector<Notice> pendingLeaves_;
     mutable std::vector<int> parts_;  // of one body, that one trigger meets: kept for its storage
+    mutable std::vector<char> wanted_;  // of one body, the parts one trigger would be paired with: likewise
 };
 
 }  // namespace kerb

@@ -70,6 +70,13 @@ TEST(TriggerParts, ABoxMeetsTheSamePartsOfABodyAsBulletsPairTestFinds) {
         PairParts bullet(&body);
         world.contactPairTest(&trigger, &body, bullet);
         ASSERT_EQ(ours, bullet.parts) << "pose " << i;
+        // Asked about some of the parts only: Bullet's parts among those (a short mask leaves the rest out).
+        const std::vector<char> wanted = i % 3 == 0 ? std::vector<char>{1, 0} : std::vector<char>{0, 1, 1};
+        std::vector<int> some, expected;
+        ASSERT_TRUE(TriggerBook::boxPartsTouched(world, trigger, lo, hi, body, some, &wanted));
+        for (int part : bullet.parts)
+            if (size_t(part) < wanted.size() && wanted[size_t(part)]) expected.push_back(part);
+        ASSERT_EQ(some, expected) << "pose " << i;
         if (sleeping)
             asleep += ours.empty();
         else
