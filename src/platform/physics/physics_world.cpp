@@ -674,10 +674,15 @@ private:
 
 void PhysicsWorld::gather(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const Rigidbody* ignore, Nearby& out) {
     placePending();  // as a ray would: what was enabled since the last step is placed first
-    out.leaves_.clear();
+    gatherLeaves(low, high, layerMask, ignore ? ignore->entry_.value : nullptr, out);
     out.layerMask_ = layerMask;
     out.ignore_ = ignore;
-    RayCallback filter(layerMask, ignore ? ignore->entry_.value : nullptr);
+}
+
+void PhysicsWorld::gatherLeaves(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const BodyEntry* ignore,
+                                Nearby& out) const {
+    out.leaves_.clear();
+    RayCallback filter(layerMask, ignore);
     LeafCollector collector(filter, out.leaves_);
     // Padded as the grid's searches are: a ray's end, worked out from its direction and length, may
     // round a little outside the box.

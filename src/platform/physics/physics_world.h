@@ -148,6 +148,8 @@ private:
     // Against the whole world, or only against `among` when given.
     std::optional<Contact> castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
                                    const BodyEntry* ignore, const Nearby* among = nullptr) const;
+    // gather() without placing what is pending, for rays cast within the step.
+    void gatherLeaves(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const BodyEntry* ignore, Nearby& out) const;
     std::optional<RayHit> hitOf(const std::optional<Contact>& contact) const;
 
     Engine& engine_;

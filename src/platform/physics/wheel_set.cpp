@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "platform/core/engine.h"
@@ -63,13 +64,25 @@ void WheelSet::step(PhysicsWorld::BodyEntry& b, float step) {
     bool simulated = b.type == Rigidbody::Dynamic && !rb.isFrozen();
     std::vector<WheelContact>& contacts = contacts_;
     contacts.clear();
+    auto reachOf = [](const WheelCollider& w) { return std::max(0.0f, w.suspensionDistance) + std::max(0.01f, w.radius); };
+    // One search of the world for the box all the body's suspension rays lie in, then each ray against
+    // what it found.
+    const uint32_t mask = world_.layerMatrix().mask(b.layer);
+    anchors_.clear();
+    glm::vec3 low(INFINITY), high(-INFINITY);
     for (PhysicsWorld::WheelEntry* e : b.wheels) {
-        WheelCollider& w = *e->wheel;
+        const glm::vec3 anchor = e->wheel->anchor(), end = anchor - up * reachOf(*e->wheel);
+        anchors_.push_back(anchor);
+        low = glm::min(low, glm::min(anchor, end));
+        high = glm::max(high, glm::max(anchor, end));
+    }
+    world_.gatherLeaves(low, high, mask, &b, below_);
+    for (size_t i = 0; i < b.wheels.size(); ++i) {
+        WheelCollider& w = *b.wheels[i]->wheel;
         float travelRange = std::max(0.0f, w.suspensionDistance);
         float radius = std::max(0.01f, w.radius);
         float reach = travelRange + radius;
-        std::optional<PhysicsWorld::Contact> ground =
-            world_.castRay(w.anchor(), -up, reach, world_.layerMatrix().mask(b.layer), &b);
+        std::optional<PhysicsWorld::Contact> ground = world_.castRay(anchors_[i], -up, reach, mask, &b, &below_);
         w.grounded_ = ground.has_value();
         if (!ground) {
             w.travel_ = 0.0f;

@@ -34,7 +34,10 @@ public:
 private:
     const PhysicsWorld& world_;
     std::vector<std::unique_ptr<PhysicsWorld::WheelEntry>> wheels_;  // in the order they were enabled
-    // Kept between steps for their storage: the grounded wheels of one body and their solver.
+    // Kept between steps for their storage: what one body's suspension rays could meet, where they
+    // start, the grounded wheels and their solver.
+    PhysicsWorld::Nearby below_;
+    std::vector<glm::vec3> anchors_;
     std::vector<WheelContact> contacts_;
     std::unique_ptr<WheelSolver> solver_;
 };

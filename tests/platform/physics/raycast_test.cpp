@@ -169,6 +169,38 @@ TEST_F(Rays, RaysAmongWhatABoxGatheredMeetWhatRaysThroughTheWorldMeet) {
     EXPECT_GT(hits, 20) << "the rays meet the shelter, the ball, the twins and the late box, never the bus or the sensor";
 }
 
+TEST_F(Rays, RaysAmongWhatABoxGatheredNameWhatBulletsWalkNamesWhereThingsAreMetAtOnce) {
+    // Ground tiles meeting at seams, as the city's are, and parked bodies standing flush on them: rays
+    // down at the seams and the corners meet two or four things at the very same distance, and the
+    // world's search then leaves the choice to Bullet's own walk of its tree.
+    constexpr float kTile = 8.0f;
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 4; ++z)
+            box("Tile", {kTile * (float(x) + 0.5f), -0.5f, kTile * (float(z) + 0.5f)}, {kTile, 1, kTile});
+    for (glm::vec3 at : {glm::vec3(8, 0.5f, 8), glm::vec3(16, 0.5f, 20), glm::vec3(24, 0.5f, 12)}) {
+        GameObject& car = box("Car", at, {4, 1, 8});
+        car.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+    }
+    steps(1);
+    PhysicsWorld::Nearby nearby;
+    const glm::vec3 low{0, -1, 0}, high{32, 2, 32};
+    world.gather(low, high, LayerMatrix::kAllLayers, nullptr, nearby);
+    int rays = 0;
+    for (float x = 2; x <= 30; x += 2)  // the seams and corners inside the tiled square
+        for (float z = 2; z <= 30; z += 2)
+            for (float from : {2.0f, 1.0f, 0.0f}) {  // above everything, on the cars' tops, on the ground
+                const glm::vec3 origin{x, from, z};
+                std::optional<RayHit> everywhere = world.raycast(origin, {0, -1, 0}, 2.5f);
+                std::optional<RayHit> among = world.raycast(nearby, origin, {0, -1, 0}, 2.5f);
+                ASSERT_TRUE(everywhere && among) << x << ", " << z << " from " << from;
+                ++rays;
+                EXPECT_EQ(among->collider.get(), everywhere->collider.get()) << x << ", " << z << " from " << from;
+                EXPECT_EQ(among->distance, everywhere->distance);
+                EXPECT_EQ(among->normal, everywhere->normal);
+            }
+    EXPECT_EQ(rays, 15 * 15 * 3);
+}
+
 // Boxes turned about the vertical, some on kinematic bodies, and the nearest of them along a ray
 // worked out from their sizes and poses alone, in doubles.
 class City : public PhysicsTest {
