@@ -70,7 +70,12 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!object->hasContactResponse()) return false;
-        if (object->getUserIndex() == int(EntryKind::Body)) return object->getUserPointer() != ignore_;
+        if (object->getUserIndex() == int(EntryKind::Body)) {
+            // A body none of whose solids the ray may meet (a vehicle's room kept clear for traffic, to a
+            // ray on the driving layers) is passed by before its shape is tested child by child.
+            auto* body = static_cast<const PhysicsWorld::BodyEntry*>(object->getUserPointer());
+            return body != ignore_ && std::ranges::any_of(body->solids, [&](const PhysicsWorld::ColliderEntry* e) { return wanted(e); });
+        }
         return wanted(static_cast<const PhysicsWorld::ColliderEntry*>(object->getUserPointer()));
     }
 

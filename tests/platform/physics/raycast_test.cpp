@@ -100,6 +100,45 @@ TEST_F(Rays, LayerMasksChooseWhatARaySees) {
     EXPECT_EQ(hit->object.get(), &far);
 }
 
+TEST_F(Rays, ABodysSolidsOnLayersARayDoesNotSeeAreSeenThrough) {
+    // A van with a room round it for traffic on a layer of its own, a booth that is all room, a wall.
+    auto part = [&](GameObject& body, const char* name, int layer, glm::vec3 size) {
+        GameObject& o = engine.createObject(name, &body);
+        o.setLayer(layer);
+        o.addComponent<BoxCollider>().size = size;
+        return &o;
+    };
+    GameObject& van = engine.createObject("Van");
+    van.transform().setPosition({0, 0, 10});
+    van.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+    GameObject* room = part(van, "Room", 2, {5, 1, 5});
+    GameObject* shell = part(van, "Shell", 0, {2, 2, 1});
+    GameObject& booth = engine.createObject("Booth");
+    booth.transform().setPosition({0, 0, 20});
+    booth.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
+    part(booth, "BoothRoom", 2, {4, 4, 1});
+    GameObject* wall = &box("Wall", {0, 0, 30}, {8, 4, 1});
+    steps(1);
+    const uint32_t driving = ~(1u << 2);
+    struct Case {
+        float x;
+        uint32_t mask;
+        GameObject* met;
+        float distance;
+    };
+    for (Case c : {Case{0, LayerMatrix::kAllLayers, room, 7.5f}, Case{0, driving, shell, 9.5f},
+                   Case{1.5f, driving, wall, 29.5f}}) {
+        PhysicsWorld::Nearby nearby;
+        world.gather({c.x, 0, 0}, {c.x, 0, 50}, c.mask, nullptr, nearby);
+        for (std::optional<RayHit> hit : {world.raycast({c.x, 0, 0}, {0, 0, 1}, 50.0f, c.mask),
+                                          world.raycast(nearby, {c.x, 0, 0}, {0, 0, 1}, 50.0f)}) {
+            ASSERT_TRUE(hit) << c.x;
+            EXPECT_EQ(hit->object.get(), c.met) << c.x;
+            EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.x;
+        }
+    }
+}
+
 TEST_F(Rays, BodiesSwitchedOffOrOnBetweenStepsAreMetAsTheyAreNow) {
     GameObject& car = box("Car", {0, 0, 10}, {4, 4, 1});
     car.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
