@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/behaviour.h"
@@ -47,6 +48,7 @@ public:
 
 private:
     friend class NavSystem;
+    static constexpr int kMaxPolygonVerts = 6;  // a surface polygon's corners at most
     struct Motion {
         bool placed = false;
         unsigned int poly = 0;        // the surface polygon the agent stands on
@@ -61,6 +63,17 @@ private:
         size_t next = 0;                 // the corner being driven to
         float currentSpeed = 0.0f;
         bool reported = false;           // a surface problem was logged once
+        // The polygon under the agent as its steps ask about it, read when the agent comes onto it: its
+        // corners and, where all of its surface lies at one height, that height.
+        struct Ground {
+            int vertCount = 0;
+            float verts[kMaxPolygonVerts * 3];
+            bool level = false;
+            float height = 0.0f;
+        } ground;
+        // The heading of the object's rotation last asked about, and that rotation.
+        glm::quat headingOf{0.0f, 0.0f, 0.0f, 0.0f};
+        float heading = 0.0f;
     };
     FreshOnCopy<Motion> motion_;  // copies of the object start unplaced, without a destination
 };

@@ -5,8 +5,11 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -237,7 +240,7 @@ bool NavSystem::place(NavAgent& agent) {
         return false;
     }
     m.placed = true;
-    m.poly = ref;
+    standOn(agent, ref);
     m.position = ground;
     m.pending = m.hasDestination;
     m.currentSpeed = 0.0f;
@@ -254,24 +257,39 @@ void NavSystem::plan(NavAgent& agent) {
     if (m.status == NavPathStatus::Invalid) report(agent, "was sent to a destination off the walkable surface");
 }
 
-bool NavSystem::overPolygon(unsigned int poly, glm::vec3 point) const {
-    const dtNavMesh& mesh = *detour_->mesh;
-    if (!mesh.isValidPolyRef(poly)) return false;
+void NavSystem::standOn(NavAgent& agent, unsigned int poly) const {
+    static_assert(NavAgent::kMaxPolygonVerts == DT_VERTS_PER_POLYGON);
+    NavAgent::Motion& m = agent.motion_.value;
+    NavAgent::Motion::Ground& g = m.ground;
+    m.poly = poly;
     const dtMeshTile* tile = nullptr;
     const dtPoly* p = nullptr;
-    mesh.getTileAndPolyByRefUnsafe(poly, &tile, &p);
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int i = 0; i < p->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[p->verts[i] * 3]);
-    return dtPointInPolygon(ptr(point), verts, p->vertCount);
+    detour_->mesh->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+    g.vertCount = p->vertCount;
+    for (int i = 0; i < p->vertCount; ++i) dtVcopy(&g.verts[i * 3], &tile->verts[p->verts[i] * 3]);
+    // Detour finds a height by the detail triangle under the point (or the nearest of its edges), as a
+    // corner's height plus the others' differences from it, weighted: where every corner lies at one
+    // height that is the height itself, to the last bit (but for -0, which the zero added makes +0).
+    const dtPolyDetail& detail = tile->detailMeshes[p - tile->polys];
+    g.height = g.verts[1];
+    g.level = p->getType() == DT_POLYTYPE_GROUND && detail.triCount > 0 && std::isfinite(g.height) &&
+              !(g.height == 0.0f && std::signbit(g.height));
+    auto atHeight = [&](const float* v) { return std::bit_cast<uint32_t>(v[1]) == std::bit_cast<uint32_t>(g.height); };
+    for (int i = 0; i < p->vertCount && g.level; ++i) g.level = atHeight(&g.verts[i * 3]);
+    for (unsigned int i = 0; i < detail.vertCount && g.level; ++i)
+        g.level = atHeight(&tile->detailVerts[(detail.vertBase + i) * 3]);
 }
 
 void NavSystem::moveTo(NavAgent& agent, glm::vec3 target) {
     NavAgent::Motion& m = agent.motion_.value;
+    const NavAgent::Motion::Ground& g = m.ground;
     glm::vec3 result = target;
     // Most steps end on the polygon they start from. Detour's walk along the surface asks that first,
     // of the same corners, and then ends at the target with that polygon alone visited; it is asked
-    // here without the walk's setting up, and the walk made only for the steps that leave it.
-    if (!dtVisfinite(ptr(m.position)) || !dtVisfinite(ptr(target)) || !overPolygon(m.poly, target)) {
+    // here of the corners kept for the polygon, and the walk made only for the steps that leave it.
+    // (The polygon is a live one: rebuilding tiles puts every agent down anew.)
+    if (!dtVisfinite(ptr(m.position)) || !dtVisfinite(ptr(target)) ||
+        !dtPointInPolygon(ptr(target), g.verts, g.vertCount)) {
         dtPolyRef visited[kMaxVisited];
         int visitedCount = 0;
         if (dtStatusFailed(detour_->query->moveAlongSurface(m.poly, ptr(m.position), ptr(target), &detour_->filter,
@@ -279,9 +297,13 @@ void NavSystem::moveTo(NavAgent& agent, glm::vec3 target) {
             m.placed = false;  // its polygon is gone: find the ground again at the next step
             return;
         }
-        if (visitedCount > 0) m.poly = visited[visitedCount - 1];
+        if (visitedCount > 0 && visited[visitedCount - 1] != m.poly) standOn(agent, visited[visitedCount - 1]);
+        detour_->query->getPolyHeight(m.poly, ptr(result), &result.y);
+    } else if (g.level) {
+        result.y = g.height;  // what Detour's height over the polygon comes to there
+    } else {
+        detour_->query->getPolyHeight(m.poly, ptr(result), &result.y);
     }
-    detour_->query->getPolyHeight(m.poly, ptr(result), &result.y);
     m.position = result;
 }
 
@@ -318,7 +340,12 @@ void NavSystem::step(NavAgent& agent, float dt) {
     if (m.next < m.corners.size()) {
         glm::vec3 ahead = m.corners[m.next] - m.position;
         if (ahead.x * ahead.x + ahead.z * ahead.z > 1e-8f) {
-            float yaw = t.yaw();
+            // Most steps do not turn the agent: its heading is worked out again only once it has.
+            if (const glm::quat facing = t.rotation(); std::memcmp(&facing, &m.headingOf, sizeof facing) != 0) {
+                m.heading = t.yaw();
+                m.headingOf = facing;
+            }
+            float yaw = m.heading;
             float turn = wrap180(glm::degrees(std::atan2(ahead.x, ahead.z)) - yaw);
             float most = std::max(agent.angularSpeed, 0.0f) * dt;
             if (std::fabs(turn) > 1e-4f) {

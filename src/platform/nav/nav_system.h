@@ -82,8 +82,8 @@ private:
     bool place(NavAgent& agent);
     void plan(NavAgent& agent);
     void moveTo(NavAgent& agent, glm::vec3 target);
-    // Whether `point` lies over the polygon, seen from above.
-    bool overPolygon(unsigned int poly, glm::vec3 point) const;
+    // Puts the agent on the polygon, with what its steps across it ask of the polygon.
+    void standOn(NavAgent& agent, unsigned int poly) const;
     void report(NavAgent& agent, const char* problem);
     NavPathStatus pathBetween(unsigned int startPoly, glm::vec3 start, glm::vec3 to, std::vector<glm::vec3>& corners) const;
 

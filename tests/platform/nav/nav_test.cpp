@@ -19,10 +19,11 @@ protected:
         box("Block", {0.0f, 2.0f, 0.0f}, {10.0f, 4.0f, 20.0f}, false);
     }
 
-    GameObject& box(const char* name, glm::vec3 position, glm::vec3 size, bool walkable) {
+    GameObject& box(const char* name, glm::vec3 position, glm::vec3 size, bool walkable, glm::vec3 euler = {}) {
         Engine::Batch batch(engine);  // the surface joins the mesh as it is set up here
         GameObject& o = engine.createObject(name);
         o.transform().setPosition(position);
+        o.transform().setRotation(Transform::fromEuler(euler));
         o.transform().setLocalScale(size);
         o.addComponent<NavSurface>().walkable = walkable;
         return o;
@@ -122,6 +123,25 @@ TEST_F(NavTest, AcceleratesTurnsAndBrakesAtItsLimits) {
     float before = a.currentSpeed();
     frames(1, 0.1f);
     EXPECT_NEAR(a.currentSpeed(), std::max(before - 0.6f, 0.0f), 1e-4f);
+}
+
+TEST_F(NavTest, AgentStandsOnTheSurfaceOnTheLevelAndUpASlope) {
+    // A ramp climbing 10 degrees to +x from the floor's edge: the floor's polygons lie at one height, the
+    // ramp's do not.
+    box("Ramp", {28.0f, 1.39f, 15.0f}, {16.0f, 0.2f, 8.0f}, true, {0.0f, 0.0f, 10.0f});
+    NavAgent& a = agent({10.0f, 0.1f, 15.0f});
+    a.setDestination({32.0f, 2.5f, 15.0f});
+    float highest = 0.0f;
+    for (int frame = 0; frame < 60 * 10 && (a.pathPending() || a.remainingDistance() > 0.0f); ++frame) {
+        frames(1);
+        const glm::vec3 p = a.transform().position();
+        std::optional<glm::vec3> ground = nav.nearestPoint(p);
+        ASSERT_TRUE(ground.has_value()) << "frame " << frame;
+        EXPECT_NEAR(p.y, ground->y, 1e-3f) << "frame " << frame << " at x " << p.x;
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
+    EXPECT_GT(highest, 2.0f) << "up the ramp";
 }
 
 TEST_F(NavTest, TimeScaleZeroHoldsTheAgent) {
