@@ -65,14 +65,19 @@ void PairBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabbMin
     } else {
         ++m_updates_call;
         if (Intersect(proxy.leaf->volume, bounds)) {
-            // The leaf keeps room all round and reaches ahead of the way it moves, by m_prediction of its
-            // half size.
-            btVector3 lead = (proxy.m_aabbMax - proxy.m_aabbMin) / 2 * m_prediction;
-            const btVector3 shift = aabbMin - proxy.m_aabbMin;
-            for (int k = 0; k < 3; ++k)
-                if (shift[k] < 0) lead[k] = -lead[k];
-            const btScalar margin = dynamicSolid(proxy) ? gDbvtMargin : moverMargin_;
-            left = m_sets[DYNAMIC_SET].update(proxy.leaf, bounds, lead, margin);
+            // Still inside its leaf, as mostly: Bullet's update looks at that first, and then stops.
+            if (proxy.leaf->volume.Contain(bounds)) {
+                left = false;
+            } else {
+                // The leaf keeps room all round and reaches ahead of the way it moves, by m_prediction of
+                // its half size.
+                btVector3 lead = (proxy.m_aabbMax - proxy.m_aabbMin) / 2 * m_prediction;
+                const btVector3 shift = aabbMin - proxy.m_aabbMin;
+                for (int k = 0; k < 3; ++k)
+                    if (shift[k] < 0) lead[k] = -lead[k];
+                const btScalar margin = dynamicSolid(proxy) ? gDbvtMargin : moverMargin_;
+                left = m_sets[DYNAMIC_SET].update(proxy.leaf, bounds, lead, margin);
+            }
         } else {
             m_sets[DYNAMIC_SET].update(proxy.leaf, bounds);  // a jump
         }
