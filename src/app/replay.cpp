@@ -1,6 +1,7 @@
 #include "app/replay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <bit>
 #include <cstring>
@@ -123,11 +124,15 @@ auto asBits(T v) {
 }
 
 void putFrame(Writer& w, Replay::Frame f, Replay::Frame before) {
-    std::vector<uint64_t> now, then;
-    eachField(f, [&](auto& v) { now.push_back(uint64_t(asBits(v))); });
-    eachField(before, [&](auto& v) { then.push_back(uint64_t(asBits(v))); });
+    // One bit of the mask for each of the 16 fields eachField visits. Written as a level ends, once for
+    // every run of equal frames: kept on the stack, not in lists made anew for each.
+    std::array<uint64_t, 16> now{}, then{};
+    size_t n = 0;
+    eachField(f, [&](auto& v) { now[n++] = uint64_t(asBits(v)); });
+    n = 0;
+    eachField(before, [&](auto& v) { then[n++] = uint64_t(asBits(v)); });
     uint16_t mask = 0;
-    for (size_t i = 0; i < now.size(); ++i)
+    for (size_t i = 0; i < n; ++i)
         if (now[i] != then[i]) mask = uint16_t(mask | (1u << i));
     w.put(mask);
     size_t i = 0;
