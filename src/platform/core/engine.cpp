@@ -383,11 +383,13 @@ void Engine::runStarts() {
 
 template <class Fn>
 void Engine::runList(std::vector<Component*>& list, const char* what, Fn call) {
-    std::vector<Component*> snapshot = list;
+    std::vector<Component*> snapshot = std::move(runScratch_);
+    snapshot.assign(list.begin(), list.end());
     for (Component* c : snapshot) {
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
         guard(*c, what, [&] { call(*c); });
     }
+    runScratch_ = std::move(snapshot);
 }
 
 // ---------------------------------------------------------------- the frame
@@ -508,14 +510,6 @@ void Engine::switchScene(int buildIndex) {
 }
 
 // ---------------------------------------------------------------- errors
-
-void Engine::guard(Component& component, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        reportError(component, what, e.what());
-    }
-}
 
 void Engine::reportError(const Component& component, const char* what, const std::string& message) {
     ++errorCount_;

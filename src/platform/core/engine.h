@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -158,8 +159,16 @@ public:
     }
 
     // --- errors
-    // Runs `fn` as callback `what` of `component`, catching and logging what it throws.
-    void guard(Component& component, const char* what, const std::function<void()>& fn);
+    // Runs `fn` as callback `what` of `component`, catching and logging what it throws. A template, so
+    // that the engine's own calls of every component every frame go straight to the callback.
+    template <class Fn>
+    void guard(Component& component, const char* what, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportError(component, what, e.what());
+        }
+    }
     void reportError(const Component& component, const char* what, const std::string& message);
     int errorCount() const { return errorCount_; }
 
@@ -214,6 +223,7 @@ private:
     std::vector<Component*> copiesScratch_;
 
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    std::vector<Component*> runScratch_;  // runList's snapshot, its memory kept from list to list
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<GameObject>> batchObjects_;
     int batchDepth_ = 0;
