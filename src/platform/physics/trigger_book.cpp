@@ -107,7 +107,14 @@ void TriggerBook::collectOverlaps(const PhysicsWorld::ColliderEntry& t, std::vec
     if (!t.object || !tc || !tc->isActiveAndEnabled()) return;
     bool triggerMoves = t.body && t.body->moves();
     btVector3 lo, hi;
-    t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
+    if (t.body) {
+        t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), lo, hi);
+    } else {
+        // A fixed trigger never moves, and its proxy was made with just these bounds (and is never
+        // updated: see DynamicsWorld::addFixedObject).
+        lo = t.object->getBroadphaseHandle()->m_aabbMin;
+        hi = t.object->getBroadphaseHandle()->m_aabbMax;
+    }
     Gather near;
     // A trigger that stays put only meets what moves: the moving bodies and the triggers they carry,
     // each taken when its leaf in Bullet's tree overlaps, as the tree's own search would.
