@@ -25,6 +25,10 @@ constexpr float kSpawnClearance = 12.0f;
 constexpr float kLaneClearance = 3.0f;
 const float kStraight = std::cos(glm::radians(5.0f));
 
+// The bus goes this far from where the nearby candidates were listed before they are listed again; the
+// list holds those within the reach and twice this of that place, so none left out can be within reach.
+constexpr float kNearbySlack = 10.0f;
+
 // The least square whose rounded root is `distance` or more: comparing a squared length with it decides
 // as comparing the length itself would, to the last bit, without the root.
 float squaredAtLeast(float distance) {
@@ -33,6 +37,12 @@ float squaredAtLeast(float distance) {
     while (std::sqrt(s) < distance) s = std::nextafter(s, INFINITY);
     return s;
 }
+
+// The same for a root more than `distance`: the root of a float is a float, so more than `distance` is
+// `distance`'s next float or more.
+float squaredAbove(float distance) { return squaredAtLeast(std::nextafter(distance, INFINITY)); }
+
+float squaredLength(glm::vec3 v) { return glm::dot(v, v); }
 
 }  // namespace
 
@@ -80,23 +90,28 @@ void Car_Instantiate::start() {
             if (next < lanes.size() && glm::dot(lanes[i].ahead, lanes[next].ahead) < kStraight) lanes[i].straight = false;
     occupied.assign(checkPoints.size(), 0);
     for (int a : Car_Generated_At_Index) occupied[size_t(a)] = 1;
+    nearbyFrom.reset();
 }
 
 void Car_Instantiate::update() {
+    // The bus stands where it is all through the spawner's update, while cars are made too.
+    player = playerCar->transform().position();
+    if (trafficScale() != scaleNow) {
+        scaleNow = trafficScale();
+        removeSquared = squaredAtLeast(kRemoveDistance * reach());
+        releaseSquared = squaredAbove(kReleaseDistance * reach());
+        nearbyFrom.reset();
+    }
     Destory_Cars();
     Genrate_Cars();
     remove_Car_Index();
-}
-
-float Car_Instantiate::distanceToPlayer(const GameObject& object) const {
-    return glm::distance(playerCar->transform().position(), object.transform().position());
 }
 
 void Car_Instantiate::Destory_Cars() {
     if (Instantiated_Cars.empty()) return;
     for (size_t index = 0; index < Instantiated_Cars.size(); ++index) {
         if (GameObject* car = Instantiated_Cars[index].get()) {
-            if (distanceToPlayer(*car) >= kRemoveDistance * reach()) {
+            if (squaredLength(car->transform().position() - player) >= removeSquared) {  // 60 or more away
                 engine().destroy(*car);  // its entry goes in a later frame, once the car is gone
                 --j;
             }
@@ -107,33 +122,38 @@ void Car_Instantiate::Destory_Cars() {
     }
 }
 
+void Car_Instantiate::listNearby() {
+    const float within = kRemoveDistance * reach() + 2.0f * kNearbySlack;
+    nearby.clear();
+    for (int a = 12; a < int(checkPoints.size()); a += candidateStep())
+        if (squaredLength(lanes[size_t(a)].at - player) < within * within) nearby.push_back(a);
+    nearbyFrom = player;
+}
+
 void Car_Instantiate::Genrate_Cars() {
     if (Car.empty()) return;  // no templates, no cars
-    const int count = int(checkPoints.size());
     bool vehiclesFound = false;
     // Of the indices from 10 up, only multiples of 4 are candidates (of 2 with more traffic).
     const int limit = totalCars * trafficScale();
-    const float removeDistance = kRemoveDistance * reach();
-    // The bus stands where it is while cars are made, and a checkpoint where its lane says.
-    const glm::vec3 player = playerCar->transform().position();
-    if (removeDistance != removeReach) removeSquared = squaredAtLeast(removeReach = removeDistance);
-    const int step = candidateStep();
-    for (int a = 12; a < count && j < limit; a += step) {
+    const bool usualTraffic = trafficScale() == 1;
+    // A checkpoint stands where its lane says.
+    if (!nearbyFrom || squaredLength(player - *nearbyFrom) > kNearbySlack * kNearbySlack) listNearby();
+    for (int a : nearby) {
+        if (j >= limit) break;
         if (occupied[size_t(a)]) continue;
         // A car made this far away would go in the next removal pass, drawn for one frame and never met.
-        const glm::vec3 off = lanes[size_t(a)].at - player;
-        if (glm::dot(off, off) >= removeSquared) continue;
+        if (squaredLength(lanes[size_t(a)].at - player) >= removeSquared) continue;
         // Nor one into a car that has driven onto its checkpoint, or into the bus: it stays free.
         const glm::vec3 place = checkPoints[size_t(a)]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
         if (!vehiclesFound) {
-            std::vector<glm::vec3> found(1, playerCar->transform().position());
+            found.assign(1, player);
             engine().forEachWithTag(kTrafficTag, [&](const GameObject& car) { found.push_back(car.transform().position()); });
             vehicles.assign(found);
             vehiclesFound = true;
         }
         const Lane& lane = lanes[size_t(a)];
         auto inTheWay = [&](glm::vec3 v) {
-            if (trafficScale() == 1 || !lane.straight) return glm::distance(v, place) < kSpawnClearance;
+            if (usualTraffic || !lane.straight) return glm::distance(v, place) < kSpawnClearance;
             const glm::vec3 d = v - lane.at;
             return std::fabs(glm::dot(d, lane.across)) < kLaneClearance && std::fabs(glm::dot(d, lane.ahead)) < kSpawnClearance;
         };
@@ -192,7 +212,7 @@ void Car_Instantiate::remove_Car_Index() {
     if (Car_Generated_At_Index.empty()) return;
     for (size_t index = 0; index < Car_Generated_At_Index.size(); ++index) {
         const GameObject& checkpoint = *checkPoints[size_t(Car_Generated_At_Index[index])];
-        if (distanceToPlayer(checkpoint) > kReleaseDistance * reach()) {
+        if (squaredLength(checkpoint.transform().position() - player) >= releaseSquared) {  // more than 70 away
             occupied[size_t(Car_Generated_At_Index[index])] = 0;
             Car_Generated_At_Index.erase(Car_Generated_At_Index.begin() + std::ptrdiff_t(index));
         }

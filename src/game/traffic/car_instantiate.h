@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "game/traffic/vehicle_cells.h"
@@ -50,7 +51,8 @@ private:
     void Genrate_Cars();
     void remove_Car_Index();
     void buildRoute(int a);
-    float distanceToPlayer(const GameObject& object) const;
+    // The candidates within the reach and the slack of the bus, in chain order, and where it stood.
+    void listNearby();
     // The candidates' step along the chain, and how far the 60 and 70 above reach, at trafficScale().
     static int candidateStep();
     static float reach();
@@ -64,8 +66,16 @@ private:
     };
     std::vector<Lane> lanes;
     std::vector<char> occupied;
-    // The squared form of the reach a new car must be within, and the reach it was worked out for.
-    float removeReach = -1.0f, removeSquared = 0.0f;
+    glm::vec3 player{0.0f};  // the bus, this frame
+    // The squared forms of the distances at which cars go and checkpoints are freed, and the traffic
+    // scale they (and the nearby candidates) were worked out for.
+    int scaleNow = 0;
+    float removeSquared = 0.0f, releaseSquared = 0.0f;
+    // Only these candidates can be within reach while the bus stays near where they were listed: with
+    // hundreds of checkpoints along the city's roads, a handful are.
+    std::vector<int> nearby;
+    std::optional<glm::vec3> nearbyFrom;
+    std::vector<glm::vec3> found;  // the vehicles' places in a frame's pass, its storage kept
     // The bus and the traffic, found in a frame's pass once needed; the cells as wide as the widest look:
     // 12 along a lane and 3 across.
     VehicleCells vehicles{13.0f};

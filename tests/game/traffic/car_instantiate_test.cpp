@@ -276,6 +276,26 @@ TEST_F(SpawnerTest, OnlyCheckpointsNearerThanSixtyReceiveCars) {
     }
 }
 
+// However the bus comes near, by small steps or large ones, a checkpoint's car starts in the first frame
+// that finds it nearer than 60.
+TEST_F(SpawnerTest, ACheckpointGetsItsCarTheFrameTheBusComesWithinSixty) {
+    for (float stride : {0.7f, 9.9f, 10.1f, 35.0f}) {
+        SCOPED_TRACE(stride);
+        path(13);  // one candidate, 12
+        checkpoint(12).transform().setPosition({150.0f, 0.0f, 0.0f});
+        player.transform().setPosition({0.0f, 0.0f, 0.0f});
+        int frame = 0;
+        for (; frame < 400 && occupied().empty(); ++frame) {
+            player.transform().translate({stride, 0.0f, 0.0f});
+            const bool near = glm::distance(player.transform().position(), checkpoint(12).transform().position()) < 60.0f;
+            frames(1);
+            ASSERT_EQ(!occupied().empty(), near) << "frame " << frame;
+        }
+        EXPECT_EQ(occupied(), std::vector<int>{12});
+        spawner->gameObject().setActive(false);
+    }
+}
+
 TEST_F(SpawnerTest, ACheckpointGetsItsNextCarOnlyAfterThePlayerHasBeenAway) {
     path(20);
     frames(1);
