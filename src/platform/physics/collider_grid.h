@@ -34,6 +34,10 @@ public:
     // than kMostCells cells or an end is not a finite point.
     template <class Visit>
     bool forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const;
+    // The same for every object whose bounds the box from `a` to `b` (its corners in any order, padded
+    // by kPad) overlaps.
+    template <class Visit>
+    bool forEachInBox(const btVector3& a, const btVector3& b, Visit&& visit) const;
 
 private:
     struct Item {
@@ -51,6 +55,10 @@ private:
         return cell < btScalar(i) ? i - 1 : i;
     }
     static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+    // Visits what overlaps the box from `a` to `b`, looking in each column x of cells only at the rows
+    // rows(x, za, zb) narrows [za, zb] to.
+    template <class Rows, class Visit>
+    bool visitCells(const btVector3& a, const btVector3& b, Rows&& rows, Visit&& visit) const;
 
     std::vector<Item> items_;  // indexed by the object's user index 3
     std::vector<int> free_;
@@ -61,15 +69,39 @@ private:
 
 template <class Visit>
 bool ColliderGrid::forEachNear(const btVector3& from, const btVector3& to, Visit&& visit) const {
+    // Column by column along x, only the cells the segment crosses in that column (a diagonal ray
+    // crosses a band of cells, not the whole square its ends span).
+    const btScalar dx = to.x() - from.x(), dz = to.z() - from.z();
+    auto crossed = [&](int x, int& za, int& zb) {
+        if (cellOf(from.x()) == cellOf(to.x())) return;
+        // The stretch of the segment inside this column, widened by the pad on either side.
+        btScalar left = btScalar(x) * kCellSize - kPad, right = btScalar(x + 1) * kCellSize + kPad;
+        btScalar t0 = (left - from.x()) / dx, t1 = (right - from.x()) / dx;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::max(t0, btScalar(0)), t1 = std::min(t1, btScalar(1));
+        btScalar za0 = from.z() + dz * t0, za1 = from.z() + dz * t1;
+        za = std::max(za, cellOf(std::min(za0, za1) - kPad));
+        zb = std::min(zb, cellOf(std::max(za0, za1) + kPad));
+    };
+    return visitCells(from, to, crossed, visit);
+}
+
+template <class Visit>
+bool ColliderGrid::forEachInBox(const btVector3& a, const btVector3& b, Visit&& visit) const {
+    return visitCells(a, b, [](int, int&, int&) {}, visit);
+}
+
+template <class Rows, class Visit>
+bool ColliderGrid::visitCells(const btVector3& a, const btVector3& b, Rows&& rows, Visit&& visit) const {
     for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return false;
-    int x0 = cellOf(std::min(from.x(), to.x())), x1 = cellOf(std::max(from.x(), to.x()));
-    int z0 = cellOf(std::min(from.z(), to.z())), z1 = cellOf(std::max(from.z(), to.z()));
+        if (!std::isfinite(a[i]) || !std::isfinite(b[i])) return false;
+    int x0 = cellOf(std::min(a.x(), b.x())), x1 = cellOf(std::max(a.x(), b.x()));
+    int z0 = cellOf(std::min(a.z(), b.z())), z1 = cellOf(std::max(a.z(), b.z()));
     if (int64_t(x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
-    // Only what the segment's box, a little larger for rounding, overlaps can be reached by the ray.
+    // Only what the box, a little larger for rounding, overlaps can be reached by a ray inside it.
     const btVector3 pad(kPad, kPad, kPad);
-    btVector3 lo = from, hi = from;
-    lo.setMin(to), hi.setMax(to);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b), hi.setMax(b);
     lo -= pad, hi += pad;
     auto overlaps = [&](const Item& item) {
         return item.lo.x() <= hi.x() && item.hi.x() >= lo.x() && item.lo.y() <= hi.y() && item.hi.y() >= lo.y() &&
@@ -80,21 +112,9 @@ bool ColliderGrid::forEachNear(const btVector3& from, const btVector3& to, Visit
         const Item& item = items_[size_t(i)];
         if (overlaps(item)) visit(*item.object, item.lo, item.hi);
     }
-    // Column by column along x, only the cells the segment crosses in that column (a diagonal ray
-    // crosses a band of cells, not the whole square its ends span).
-    const btScalar dx = to.x() - from.x(), dz = to.z() - from.z();
     for (int x = x0; x <= x1; ++x) {
         int za = z0, zb = z1;
-        if (x0 != x1) {
-            // The stretch of the segment inside this column, widened by the pad on either side.
-            btScalar left = btScalar(x) * kCellSize - kPad, right = btScalar(x + 1) * kCellSize + kPad;
-            btScalar t0 = (left - from.x()) / dx, t1 = (right - from.x()) / dx;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::max(t0, btScalar(0)), t1 = std::min(t1, btScalar(1));
-            btScalar za0 = from.z() + dz * t0, za1 = from.z() + dz * t1;
-            za = std::max(z0, cellOf(std::min(za0, za1) - kPad));
-            zb = std::min(z1, cellOf(std::max(za0, za1) + kPad));
-        }
+        rows(x, za, zb);
         for (int z = za; z <= zb; ++z) {
             auto cell = cells_.find(key(x, z));
             if (cell == cells_.end()) continue;

@@ -33,6 +33,30 @@ btScalar justAbove(btScalar limit) {
     return std::bit_cast<btScalar>(std::bit_cast<uint32_t>(limit + btScalar(0)) + 1u);
 }
 
+// Whether a btDbvtBroadphase's ray walk reaches leaf `a` before leaf `b`, both on the ray: it walks the
+// tree of the proxies that moved lately, then that of the resting ones, each depth first and the second
+// child of a node before the first.
+bool walkedBefore(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    const auto& pa = static_cast<const btDbvtProxy&>(a);
+    const auto& pb = static_cast<const btDbvtProxy&>(b);
+    const bool restingA = pa.stage == btDbvtBroadphase::STAGECOUNT, restingB = pb.stage == btDbvtBroadphase::STAGECOUNT;
+    if (restingA != restingB) return restingB;
+    const btDbvtNode* x = pa.leaf;
+    const btDbvtNode* y = pb.leaf;
+    if (x == y) return false;
+    auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent; n = n->parent) ++d;
+        return d;
+    };
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->parent;
+    for (; dy > dx; --dy) y = y->parent;
+    // Two leaves at the same depth below the node where their paths from the root part.
+    while (x->parent != y->parent) x = x->parent, y = y->parent;
+    return x->parent->childs[1] == x;
+}
+
 }  // namespace
 
 ExactRay::ExactRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
@@ -54,14 +78,14 @@ void ExactRay::test(btCollisionWorld& world, const btVector3& from, const btVect
 void ExactRay::test(const std::vector<const btBroadphaseProxy*>& among, const btVector3& from, const btVector3& to,
                     btCollisionWorld::RayResultCallback& result) {
     ExactRay ray(from, to, result);
-    for (const btBroadphaseProxy* proxy : among) {
-        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
-        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
-        btScalar enter = 1;
-        if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, enter, 0, ray.m_lambda_max) &&
-            !ray.process(proxy))
-            return;
-    }
+    std::vector<const btBroadphaseProxy*> reached;
+    for (const btBroadphaseProxy* leaf : among)
+        if (ray.reaches(*leaf)) reached.push_back(leaf);
+    std::sort(reached.begin(), reached.end(), [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return walkedBefore(*a, *b);
+    });
+    for (const btBroadphaseProxy* leaf : reached)
+        if (!ray.process(leaf)) return;
 }
 
 bool ExactRay::process(const btBroadphaseProxy* proxy) {
@@ -86,11 +110,20 @@ void ExactRay::offer(btCollisionObject& object) {
         needsBullet_ = true;
 }
 
+void ExactRay::offer(const btBroadphaseProxy& leaf) {
+    if (reaches(leaf)) offer(*static_cast<btCollisionObject*>(leaf.m_clientObject));
+}
+
 bool ExactRay::reaches(const btVector3& lo, const btVector3& hi) const {
     // Bullet's tree walk for a ray has no box of its own round it: the leaf's bounds as they are.
     btVector3 bounds[2] = {lo, hi};
     btScalar enter = 1;
     return btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max);
+}
+
+bool ExactRay::reaches(const btBroadphaseProxy& leaf) const {
+    const btDbvtVolume& bounds = static_cast<const btDbvtProxy&>(leaf).leaf->volume;
+    return reaches(bounds.Mins(), bounds.Maxs());
 }
 
 bool ExactRay::settled() const {

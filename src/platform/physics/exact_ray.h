@@ -22,9 +22,8 @@ class ExactRay : public btBroadphaseRayCallback {
 public:
     static void test(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& result);
-
-    // The same, against only the broadphase proxies `among` (of a btDbvtBroadphase), each tested as the
-    // broadphase's own walk would test it.
+    // The same, against only the leaves `among` of a btDbvtBroadphase (in any order), each the ray
+    // reaches tested in the order the broadphase's own walk would reach it.
     static void test(const std::vector<const btBroadphaseProxy*>& among, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& result);
 
@@ -33,8 +32,12 @@ public:
     bool process(const btBroadphaseProxy* proxy) override;
     // Tests one candidate, as process() does, but going on past a hit at the start of the ray.
     void offer(btCollisionObject& object);
+    // The object of a leaf of a btDbvtBroadphase, when the ray reaches the leaf's bounds as that
+    // broadphase's own walk would.
+    void offer(const btBroadphaseProxy& leaf);
     // Whether Bullet's tree would let the ray reach a leaf of these bounds.
     bool reaches(const btVector3& lo, const btVector3& hi) const;
+    bool reaches(const btBroadphaseProxy& leaf) const;
     bool settled() const;
 
 private:

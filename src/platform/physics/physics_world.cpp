@@ -631,26 +631,29 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
         c.normal = glm::normalize(toGlm(callback.normal));
         return c;
     };
-    if (among) {
-        RayCallback callback(layerMask, ignore);
-        ExactRay::test(among->leaves_, from, to, callback);
-        return contact(callback);
-    }
-    // The static colliders near the ray from their grid and the bodies from their sorted bounds, each
-    // when the ray reaches its leaf in Bullet's tree: the same candidates as Bullet's own walk finds.
     RayCallback near(layerMask, ignore);
     ExactRay ray(from, to, near);
-    if (statics_->forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
+    bool searched = among && among->searched_;
+    if (searched) {
+        for (const btBroadphaseProxy* leaf : among->leaves_) ray.offer(*leaf);
+    } else {
+        // The static colliders near the ray from their grid and the bodies from their sorted bounds, each
+        // when the ray reaches its leaf in Bullet's tree: the same candidates as Bullet's own walk finds.
+        searched = statics_->forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
             if (ray.reaches(lo, hi)) ray.offer(object);
-        })) {
-        bool searched = movers().forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
+        }) && movers().forEachNear(from, to, [&](btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
             if (object.getUserIndex() == int(EntryKind::Body) && ray.reaches(lo, hi)) ray.offer(object);
         });
-        if (searched && ray.settled()) return contact(near);
     }
-    RayCallback everywhere(layerMask, ignore);
-    ExactRay::test(*world_, from, to, everywhere);
-    return contact(everywhere);
+    if (searched && ray.settled()) return contact(near);
+    // Of things met at the very same distance Bullet's walk names the first it reaches: what was
+    // gathered is tested again in that order, or else the walk itself is asked.
+    RayCallback walked(layerMask, ignore);
+    if (searched && among)
+        ExactRay::test(among->leaves_, from, to, walked);
+    else
+        ExactRay::test(*world_, from, to, walked);
+    return contact(walked);
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -658,24 +661,6 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directio
     placePending();
     return hitOf(castRay(origin, direction, maxDistance, layerMask, ignore ? ignore->entry_.value : nullptr));
 }
-
-namespace {
-
-// Collects the broadphase leaves a box overlaps that a ray with `filter` would look at.
-class LeafCollector : public btBroadphaseAabbCallback {
-public:
-    LeafCollector(const RayCallback& filter, std::vector<const btBroadphaseProxy*>& out) : filter_(filter), out_(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (filter_.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) out_.push_back(proxy);
-        return true;
-    }
-
-private:
-    const RayCallback& filter_;
-    std::vector<const btBroadphaseProxy*>& out_;
-};
-
-}  // namespace
 
 void PhysicsWorld::gather(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const Rigidbody* ignore, Nearby& out) {
     placePending();  // as a ray would: what was enabled since the last step is placed first
@@ -688,11 +673,17 @@ void PhysicsWorld::gatherLeaves(glm::vec3 low, glm::vec3 high, uint32_t layerMas
                                 Nearby& out) const {
     out.leaves_.clear();
     RayCallback filter(layerMask, ignore);
-    LeafCollector collector(filter, out.leaves_);
-    // Padded as the grid's searches are: a ray's end, worked out from its direction and length, may
-    // round a little outside the box.
-    const btVector3 pad(ColliderGrid::kPad, ColliderGrid::kPad, ColliderGrid::kPad);
-    broadphase_->aabbTest(toBt(low) - pad, toBt(high) + pad, collector);
+    auto keep = [&](btCollisionObject& object) {
+        if (filter.needsCollision(object.getBroadphaseHandle())) out.leaves_.push_back(object.getBroadphaseHandle());
+    };
+    // The grid and the sorted bounds pad the box as they pad a ray's: a ray's end, worked out from its
+    // direction and length, may round a little outside the box.
+    const btVector3 lo = toBt(low), hi = toBt(high);
+    out.searched_ = statics_->forEachInBox(lo, hi, [&](btCollisionObject& object, const btVector3&, const btVector3&) {
+        keep(object);
+    }) && movers().forEachNear(lo, hi, [&](btCollisionObject& object, const btVector3&, const btVector3&) {
+        if (object.getUserIndex() == int(EntryKind::Body)) keep(object);
+    });
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(const Nearby& among, glm::vec3 origin, glm::vec3 direction,

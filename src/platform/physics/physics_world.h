@@ -89,14 +89,14 @@ public:
                                   uint32_t layerMask = LayerMatrix::kAllLayers, const Rigidbody* ignore = nullptr);
 
     // What the rays inside one box could meet, found once by gather(); raycast(nearby, ...) then tests
-    // only these instead of searching the whole world for each ray, and meets what raycast() would: the
-    // box's search walks Bullet's tree in the order a ray's walk does, so of two things met at the very
-    // same distance the same one is named. Valid until colliders are added or removed: gather, cast, and
-    // drop it within one update.
+    // only these instead of searching the world for each ray, and meets what raycast() would (of two
+    // things met at the very same distance, the one Bullet's ray walk reaches first). Valid until
+    // colliders are added or removed or the world steps: gather, cast, and drop it within one update.
     class Nearby {
     private:
         friend class PhysicsWorld;
         std::vector<const btBroadphaseProxy*> leaves_;
+        bool searched_ = false;  // false for a box too large to search at once: each ray searches on its own
         uint32_t layerMask_ = 0;
         const Rigidbody* ignore_ = nullptr;
     };

@@ -32,7 +32,7 @@ bool reaches(const btVector3& from, const btVector3& to, const Bounds& b) {
 }
 
 // Boxes from pebbles to a ground kilometres across, and segments from a wheel's short ray down to long
-// diagonals across many cells: both searches visit every box a segment reaches, the grid each once.
+// diagonals across many cells: every search visits every box a segment reaches, the grid each once.
 TEST(NearSearch, EverythingASegmentReachesIsVisited) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(-120.0f, 120.0f), unit(0.0f, 1.0f);
@@ -61,16 +61,21 @@ TEST(NearSearch, EverythingASegmentReachesIsVisited) {
         default: to = from + btVector3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f) * 2.0f; break;
         }
         if ((to - from).length2() < 1e-6f) continue;
-        std::vector<const btCollisionObject*> inGrid, inSorted;
+        std::vector<const btCollisionObject*> inGrid, inSorted, inBox;
         ASSERT_TRUE(grid.forEachNear(from, to, [&](btCollisionObject& o, const btVector3&, const btVector3&) { inGrid.push_back(&o); }));
         ASSERT_TRUE(sorted.forEachNear(from, to, [&](btCollisionObject& o, const btVector3&, const btVector3&) { inSorted.push_back(&o); }));
-        std::set<const btCollisionObject*> gridSet(inGrid.begin(), inGrid.end()), sortedSet(inSorted.begin(), inSorted.end());
+        // The segment's box searched whole, as rays gathered together are.
+        ASSERT_TRUE(grid.forEachInBox(to, from, [&](btCollisionObject& o, const btVector3&, const btVector3&) { inBox.push_back(&o); }));
+        std::set<const btCollisionObject*> gridSet(inGrid.begin(), inGrid.end()), sortedSet(inSorted.begin(), inSorted.end()),
+            boxSet(inBox.begin(), inBox.end());
         EXPECT_EQ(gridSet.size(), inGrid.size()) << "segment " << i << ": the grid visited something twice";
+        EXPECT_EQ(boxSet.size(), inBox.size()) << "segment " << i << ": the box's search visited something twice";
         for (size_t k = 0; k < boxes.size(); ++k) {
             if (!reaches(from, to, boxes[k])) continue;
             ++reached;
             EXPECT_TRUE(gridSet.count(&objects[k])) << "segment " << i << " reaches box " << k << ", the grid missed it";
             EXPECT_TRUE(sortedSet.count(&objects[k])) << "segment " << i << " reaches box " << k << ", the sorted bounds missed it";
+            EXPECT_TRUE(boxSet.count(&objects[k])) << "segment " << i << " reaches box " << k << ", the box's search missed it";
         }
         // What is visited is near the segment, not everything in its cells.
         EXPECT_LT(inGrid.size(), 40u) << "segment " << i;

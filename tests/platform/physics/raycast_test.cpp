@@ -220,7 +220,7 @@ TEST_F(Rays, RaysAmongWhatABoxGatheredNameWhatBulletsWalkNamesWhereThingsAreMetA
         GameObject& car = box("Car", at, {4, 1, 8});
         car.addComponent<Rigidbody>().bodyType = Rigidbody::Kinematic;
     }
-    steps(1);
+    steps(3);  // long enough for the tiles to be moved to Bullet's tree of things at rest
     PhysicsWorld::Nearby nearby;
     const glm::vec3 low{0, -1, 0}, high{32, 2, 32};
     world.gather(low, high, LayerMatrix::kAllLayers, nullptr, nearby);
