@@ -620,6 +620,8 @@ std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm
                                                            const Nearby* among) const {
     float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return std::nullopt;
+    // Nothing gathered near: nothing to meet (most of the tail swing's rays, up in the air beside the bus).
+    if (among && among->searched_ && among->leaves_.empty()) return std::nullopt;
     glm::vec3 end = origin + direction / length * maxDistance;
     btVector3 from = toBt(origin), to = toBt(end);
     auto contact = [&](const RayCallback& callback) -> std::optional<Contact> {
