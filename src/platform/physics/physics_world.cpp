@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 #include <tuple>
@@ -29,10 +30,21 @@ glm::vec3 worldScale(const Transform& t) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
+// Where a body's centre of mass is in the world. Most bodies have it at their origin: turning a zero
+// offset gives nothing to add.
+glm::vec3 massCentre(glm::vec3 position, glm::quat rotation, glm::vec3 centerOfMass) {
+    return centerOfMass == glm::vec3(0.0f) ? position : position + rotation * centerOfMass;
+}
+
 // The pose of a body in Bullet: the object's pose moved to the centre of mass.
 btTransform bodyFrame(glm::vec3 position, glm::quat rotation, glm::vec3 centerOfMass) {
-    // Most bodies have it at their origin: turning a zero offset gives nothing to add.
-    return toBt(centerOfMass == glm::vec3(0.0f) ? position : position + rotation * centerOfMass, rotation);
+    return toBt(massCentre(position, rotation, centerOfMass), rotation);
+}
+
+// Bit for bit: the same rotation gives the same basis.
+bool sameBits(glm::quat a, glm::quat b) {
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z) && bits(a.w) == bits(b.w);
 }
 
 // Whether a field differs from the value in effect (a NaN that stays NaN is no change).
@@ -332,7 +344,7 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
     b.drag = b.angularDrag = -1.0f;  // have every field applied again
     b.useGravity = !rb.useGravity;
     b.constraints = -1;
-    readFields(b);
+    readFields(b, rb);
     if (b.type == Rigidbody::Dynamic) {
         body.setLinearVelocity(velocity * body.getLinearFactor());
         body.setAngularVelocity(spin * body.getAngularFactor());
@@ -342,8 +354,7 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
     placeBodyTriggers(b);
 }
 
-void PhysicsWorld::readFields(BodyEntry& b) {
-    Rigidbody& rb = *b.rigidbody;
+void PhysicsWorld::readFields(BodyEntry& b, Rigidbody& rb) {
     if (int layer = rb.gameObject().layer(); layer != b.layer && layer >= 0 && layer < LayerMatrix::kLayers) {
         b.layer = layer;
         b.body->setUserIndex2(layer);
@@ -533,15 +544,21 @@ void PhysicsWorld::beforeDestruction() { triggers_->dispatchDepartures(); }
 void PhysicsWorld::syncBodies() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyEntry& b = *bodies_[i];
-        readFields(b);
-        const Transform& t = b.rigidbody->transform();
+        Rigidbody& rb = *b.rigidbody;
+        readFields(b, rb);
+        const Transform& t = rb.transform();
         glm::vec3 position = t.position();
         glm::quat rotation = t.rotation();
         const bool moved = position != b.placedPosition || rotation != b.placedRotation;
         if (b.type == Rigidbody::Kinematic) {
             if (moved) {
-                // There during the step, with the velocity to get there.
-                world_->moveKinematic(*b.body, bodyFrame(position, rotation, b.centerOfMass));
+                // There during the step, with the velocity to get there. Its pose in Bullet is the one
+                // worked out from where it was placed last, so one that did not turn keeps its basis.
+                if (sameBits(rotation, b.placedRotation))
+                    world_->moveKinematic(*b.body, btTransform(b.body->getWorldTransform().getBasis(),
+                                                               toBt(massCentre(position, rotation, b.centerOfMass))));
+                else
+                    world_->moveKinematic(*b.body, bodyFrame(position, rotation, b.centerOfMass));
                 b.placedPosition = position;
                 b.placedRotation = rotation;
             } else {

@@ -135,7 +135,7 @@ private:
     void rebuild(BodyEntry& body);
     void addOwnObject(ColliderEntry& entry);
     void removeOwnObject(ColliderEntry& entry);
-    void readFields(BodyEntry& body);
+    void readFields(BodyEntry& body, Rigidbody& rigidbody);
     void applyConstraints(BodyEntry& body);
     int layerOf(const GameObject& object) const;
 
