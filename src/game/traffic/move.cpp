@@ -27,8 +27,8 @@ void Move::play(bool forward) {
     const bool reversedBefore = isreversed;
     const Move_Path& path = *rail;
     const int nodes = int(path.nodes.size());
-    float length = glm::distance(path.nodes.at(size_t(currentseg))->transform().position(),
-                                 path.nodes.at(size_t(currentseg + 1))->transform().position());
+    Move_Path::Segment segment = path.segment(currentseg);
+    float length = glm::distance(segment.p1, segment.p2);
     float step = engine().clock().deltaTime() / length * speed;
     transition += forward ? step : -step;
 
@@ -64,7 +64,8 @@ void Move::play(bool forward) {
             }
         }
     }
-    const glm::vec3 next = path.SmoothPosition(currentseg, transition);
+    if (currentseg != segmentBefore) segment = path.segment(currentseg);
+    const glm::vec3 next = segment.smoothPosition(transition);
     if (busInTheWay(transform().position(), next)) {
         currentseg = segmentBefore;
         transition = transitionBefore;
@@ -72,7 +73,7 @@ void Move::play(bool forward) {
         return;
     }
     transform().setPosition(next);
-    transform().setRotation(path.Orientation(currentseg, transition));
+    transform().setRotation(segment.orientation(transition));
 }
 
 bool Move::busInTheWay(glm::vec3 from, glm::vec3 to) const {

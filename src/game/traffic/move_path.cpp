@@ -34,31 +34,40 @@ void Move_Path::start() {
 
 glm::vec3 Move_Path::node(int index) const { return nodes.at(size_t(index))->transform().position(); }
 
-glm::vec3 Move_Path::SmoothPosition(int s, float r) const {
+Move_Path::Segment Move_Path::segment(int s) const {
     const int last = int(nodes.size()) - 2;
-    glm::vec3 p0, p1 = node(s), p2 = node(s + 1), p3;
+    const Transform& start = nodes.at(size_t(s))->transform();
+    const Transform& end = nodes.at(size_t(s + 1))->transform();
+    Segment g;
+    g.p1 = start.position();
+    g.p2 = end.position();
+    g.from = start.rotation();
+    g.to = end.rotation();
+    // The first and the last segment double their end node.
     if (s == 0) {
-        p0 = node(0);
-        p3 = node(2);
+        g.p0 = g.p1;
+        g.p3 = node(2);
     } else if (s == last) {
-        p0 = node(s - 1);
-        p3 = node(s + 1);
+        g.p0 = node(s - 1);
+        g.p3 = g.p2;
     } else {
-        p0 = node(s - 1);
-        p3 = node(s + 2);
+        g.p0 = node(s - 1);
+        g.p3 = node(s + 2);
     }
+    return g;
+}
+
+glm::vec3 Move_Path::Segment::smoothPosition(float r) const {
     const float t = r;
     // Kept in this grouping, in single precision, so paths trace the same points everywhere.
     return 0.5f * (t * t * t * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) +
                    ((2.0f * p1 + (p2 - p0) * t) + t * t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3)));
 }
 
+glm::quat Move_Path::Segment::orientation(float r) const { return Transform::lerpRotation(from, to, r); }
+
 glm::vec3 Move_Path::LinearPosition(int s, float r) const {
     return glm::mix(node(s), node(s + 1), std::clamp(r, 0.0f, 1.0f));
-}
-
-glm::quat Move_Path::Orientation(int s, float r) const {
-    return Transform::lerpRotation(nodes.at(size_t(s))->transform().rotation(), nodes.at(size_t(s + 1))->transform().rotation(), r);
 }
 
 }  // namespace kerb::game

@@ -20,11 +20,21 @@ public:
 
     void start() override;
 
+    // What segment s's curve and turn are made of, read from its nodes once for all that a mover asks of
+    // the segment in a frame.
+    struct Segment {
+        glm::vec3 p0, p1, p2, p3;  // the curve runs from p1 to p2; p0 and p3 shape it
+        glm::quat from, to;        // the rotations of p1's and p2's nodes
+        glm::vec3 smoothPosition(float r) const;
+        glm::quat orientation(float r) const;
+    };
+    Segment segment(int s) const;
+
     // On the Catmull-Rom curve through the nodes (the end nodes doubled) at ratio r of segment s.
-    glm::vec3 SmoothPosition(int s, float r) const;
+    glm::vec3 SmoothPosition(int s, float r) const { return segment(s).smoothPosition(r); }
     glm::vec3 LinearPosition(int s, float r) const;
     // Between the rotations of the segment's two nodes.
-    glm::quat Orientation(int s, float r) const;
+    glm::quat Orientation(int s, float r) const { return segment(s).orientation(r); }
 
 private:
     glm::vec3 node(int index) const;
