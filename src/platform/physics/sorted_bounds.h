@@ -48,12 +48,17 @@ bool SortedBounds::refresh(BoundsOf&& boundsOf) {
     widest_ = 0;
     for (Item& item : items_) {
         boundsOf(*item.object, item.lo, item.hi);
-        for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(item.lo[i]) || !std::isfinite(item.hi[i])) return false;
+        // A sum of finite numbers is finite but where it runs past the largest float: only then, or
+        // for a bound that is not a number, is each looked at.
+        const btScalar sum = item.lo.x() + item.lo.y() + item.lo.z() + item.hi.x() + item.hi.y() + item.hi.z();
+        if (!std::isfinite(sum))
+            for (int i = 0; i < 3; ++i)
+                if (!std::isfinite(item.lo[i]) || !std::isfinite(item.hi[i])) return false;
         widest_ = std::max(widest_, item.hi.x() - item.lo.x());
     }
     // By insertion: the bodies have moved by a step since they were last sorted.
     for (size_t i = 1; i < items_.size(); ++i) {
+        if (!(items_[i].lo.x() < items_[i - 1].lo.x())) continue;  // in its place already
         Item item = items_[i];
         size_t j = i;
         for (; j > 0 && item.lo.x() < items_[j - 1].lo.x(); --j) items_[j] = items_[j - 1];
