@@ -73,6 +73,7 @@ private:
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;  // type(), kept by GameObject::attach for the lookups by class
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;

@@ -215,7 +215,7 @@ std::unique_ptr<GameObject> Engine::detach(GameObject& object) {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    auto it = tagged_.find(std::string(tag));
+    auto it = tagged_.find(tag);
     if (it == tagged_.end()) return nullptr;
     GameObject* first = nullptr;
     for (GameObject* o : it->second)
@@ -225,7 +225,7 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = tagged_.find(std::string(tag));
+    auto it = tagged_.find(tag);
     if (it == tagged_.end()) return out;
     // Each object's place is worked out once, not again at every comparison of the sort.
     std::vector<std::pair<std::vector<size_t>, GameObject*>> placed;
@@ -235,13 +235,6 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     out.reserve(placed.size());
     for (const auto& p : placed) out.push_back(p.second);
     return out;
-}
-
-void Engine::forEachWithTag(std::string_view tag, const std::function<void(const GameObject&)>& visit) const {
-    auto it = tagged_.find(std::string(tag));
-    if (it == tagged_.end()) return;
-    for (const GameObject* o : it->second)
-        if (o->activeInHierarchy_ && !o->destroyPending_) visit(*o);
 }
 
 std::vector<size_t> Engine::hierarchyPlace(const GameObject& o) {

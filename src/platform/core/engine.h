@@ -73,9 +73,15 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     // The same objects in no particular order, for a caller that only looks at each: putting them in
-    // order costs a walk up each one's parents and along its siblings. `visit` must not create, destroy
-    // or retag objects.
-    void forEachWithTag(std::string_view tag, const std::function<void(const GameObject&)>& visit) const;
+    // order costs a walk up each one's parents and along its siblings. `visit(const GameObject&)` must
+    // not create, destroy or retag objects. A template, as it runs for every car every frame.
+    template <class Visit>
+    void forEachWithTag(std::string_view tag, Visit&& visit) const {
+        auto it = tagged_.find(tag);
+        if (it == tagged_.end()) return;
+        for (const GameObject* o : it->second)
+            if (o->activeInHierarchy() && !o->destroyPending()) visit(*o);
+    }
     // Hierarchy order: the chain of sibling positions from the root down, compared as a sequence.
     static std::vector<size_t> hierarchyPlace(const GameObject& o);
     static bool comesFirst(const GameObject& a, const GameObject& b);
@@ -232,7 +238,12 @@ private:
 
     // Scene objects by tag ("Untagged" and templates left out), so that finding by tag does not walk
     // the whole tree every frame.
-    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+    // Looked up by the string_view asked for, with no string made for it.
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view tag) const { return std::hash<std::string_view>{}(tag); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
 
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;

@@ -79,6 +79,7 @@ void GameObject::collectActive(std::vector<GameObject*>& out) {
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.type_ = &c.type();
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         if (engine_->inBatch())

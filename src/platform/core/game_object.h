@@ -90,14 +90,15 @@ public:
 private:
     friend class Engine;
     friend class CopyPool;
-    // `c` as a T, or null. A component class with a type of its own is found by walking the type's
-    // bases (a pointer comparison each), far cheaper than a dynamic_cast; other classes (abstract bases
-    // such as Collider) fall back to the cast.
+    // `c` (one of this object's components) as a T, or null. A component class with a type of its own is
+    // found by walking the bases of the type kept at attach() (a pointer comparison each), far cheaper
+    // than a dynamic_cast or even a call of type(); other classes (abstract bases such as Collider) fall
+    // back to the cast.
     template <class T>
     static T* as(Component* c) {
         if constexpr (requires { typename T::ComponentClass; }) {
             if constexpr (std::is_same_v<typename T::ComponentClass, T>)
-                return c->type().is(T::staticType()) ? static_cast<T*>(c) : nullptr;
+                return c->type_->is(T::staticType()) ? static_cast<T*>(c) : nullptr;
             else
                 return dynamic_cast<T*>(c);
         } else {
