@@ -81,10 +81,12 @@ bool Move::busInTheWay(glm::vec3 from, glm::vec3 to) const {
     constexpr float kClearance = 0.5f;  // a capsule's radius and a little more
     constexpr float kBusReach = 10.0f;  // past half a bus's length and a step: no ray needed
     const GameObject* bus = GameSession::current().car.get();
+    // A walker is nearly always far from the bus: then nothing more is asked.
+    if (!bus || glm::distance(bus->transform().position(), from) > kBusReach) return false;
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const glm::vec3 way = to - from;
     const float length = glm::length(way);
-    if (!bus || !physics || length < 1e-6f || glm::distance(bus->transform().position(), from) > kBusReach) return false;
+    if (!physics || length < 1e-6f) return false;
     const glm::vec3 chest = from + glm::vec3(0.0f, kChest, 0.0f);
     std::optional<RayHit> hit = physics->raycast(chest, way / length, length + kClearance,
                                                  physics->layerMatrix().mask(gameObject().layer()),
