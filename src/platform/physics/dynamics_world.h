@@ -17,6 +17,10 @@ namespace kerb {
 // collider, never moved and never part of an island, is met through the broadphase alone, so it is
 // kept off that list. Likewise its list of bodies to integrate, walked some six times a step, holds
 // the dynamic bodies only: for a kinematic body each of those walks does nothing.
+//
+// Bullet works out the bounds of every object awake at each step. Those of a kinematic compound (a car
+// and the room round it) are worked out here with Bullet's own sums, the part that depends on the
+// basis alone kept while the basis stays the same: traffic does not turn at most steps.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -39,6 +43,7 @@ public:
 
 protected:
     void saveKinematicState(btScalar step) override;
+    void updateAabbs() override;
 
 private:
     struct Move {
@@ -47,6 +52,21 @@ private:
     };
     std::vector<Move> moves_;
     std::vector<btRigidBody*> kinematics_;
+
+    // Of a kinematic compound in a basis: its shape's centre turned by the basis, and how far the shape
+    // reaches along each world axis.
+    struct Turned {
+        const btCollisionObject* object = nullptr;
+        int proxy = -1;  // the proxy's unique id: a body given a new shape is placed anew, with a new proxy
+        btMatrix3x3 basis;
+        btVector3 centre, reach;
+    };
+    // The bounds btCollisionWorld::updateSingleAabb gives a kinematic compound, with `kept` for its
+    // basis; false for any other object.
+    static bool compoundBounds(const btCollisionObject& object, Turned& kept, btVector3& lo, btVector3& hi);
+    // Works out `kept` for a kinematic compound in the basis it has now.
+    static void turn(const btCollisionObject& object, Turned& kept);
+    std::vector<Turned> turned_;  // by place on the list of collision objects
 };
 
 }  // namespace kerb
