@@ -1,5 +1,6 @@
 #include "game/traffic/car_instantiate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -130,12 +131,23 @@ void Car_Instantiate::listNearby() {
     nearbyFrom = player;
 }
 
+bool Car_Instantiate::vehicleNear(glm::vec3 place) const {
+    // Nearer than 12: the squared distance below the least square whose root is 12 or more.
+    static const float clearSquared = squaredAtLeast(kSpawnClearance);
+    auto near = [&](glm::vec3 v) { return squaredLength(v - place) < clearSquared; };
+    if (near(player)) return true;
+    bool carNear = false;
+    engine().forEachWithTag(kTrafficTag, [&](const GameObject& car) { carNear = carNear || near(car.transform().position()); });
+    return carNear || std::any_of(madeThisPass.begin(), madeThisPass.end(), near);
+}
+
 void Car_Instantiate::Genrate_Cars() {
     if (Car.empty()) return;  // no templates, no cars
     bool vehiclesFound = false;
     // Of the indices from 10 up, only multiples of 4 are candidates (of 2 with more traffic).
     const int limit = totalCars * trafficScale();
     const bool usualTraffic = trafficScale() == 1;
+    madeThisPass.clear();
     // A checkpoint stands where its lane says.
     if (!nearbyFrom || squaredLength(player - *nearbyFrom) > kNearbySlack * kNearbySlack) listNearby();
     for (int a : nearby) {
@@ -145,19 +157,23 @@ void Car_Instantiate::Genrate_Cars() {
         if (squaredLength(lanes[size_t(a)].at - player) >= removeSquared) continue;
         // Nor one into a car that has driven onto its checkpoint, or into the bus: it stays free.
         const glm::vec3 place = checkPoints[size_t(a)]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
-        if (!vehiclesFound) {
-            found.assign(1, player);
-            engine().forEachWithTag(kTrafficTag, [&](const GameObject& car) { found.push_back(car.transform().position()); });
-            vehicles.assign(found);
-            vehiclesFound = true;
+        if (usualTraffic) {
+            if (vehicleNear(place)) continue;
+        } else {
+            if (!vehiclesFound) {
+                found.assign(1, player);
+                engine().forEachWithTag(kTrafficTag, [&](const GameObject& car) { found.push_back(car.transform().position()); });
+                vehicles.assign(found);
+                vehiclesFound = true;
+            }
+            const Lane& lane = lanes[size_t(a)];
+            auto inTheWay = [&](glm::vec3 v) {
+                if (!lane.straight) return glm::distance(v, place) < kSpawnClearance;
+                const glm::vec3 d = v - lane.at;
+                return std::fabs(glm::dot(d, lane.across)) < kLaneClearance && std::fabs(glm::dot(d, lane.ahead)) < kSpawnClearance;
+            };
+            if (vehicles.anyNear(place, inTheWay)) continue;
         }
-        const Lane& lane = lanes[size_t(a)];
-        auto inTheWay = [&](glm::vec3 v) {
-            if (usualTraffic || !lane.straight) return glm::distance(v, place) < kSpawnClearance;
-            const glm::vec3 d = v - lane.at;
-            return std::fabs(glm::dot(d, lane.across)) < kLaneClearance && std::fabs(glm::dot(d, lane.ahead)) < kSpawnClearance;
-        };
-        if (vehicles.anyNear(place, inTheWay)) continue;
         const GameObject& checkpoint = *checkPoints[size_t(a)];
         const GameObject& model = *Car[size_t(engine().random().range(0, int(Car.size())))];
         const glm::vec3 at = checkpoint.transform().position();
@@ -169,7 +185,10 @@ void Car_Instantiate::Genrate_Cars() {
         glm::vec3 placed = car.transform().position();
         car.transform().setPosition({placed.x, at.y + 2.0f, placed.z});
         Instantiated_Cars.emplace_back(&car);
-        vehicles.add(car.transform().position());
+        if (usualTraffic)
+            madeThisPass.push_back(car.transform().position());
+        else
+            vehicles.add(car.transform().position());
         Car_Generated_At_Index.push_back(a);
         occupied[size_t(a)] = 1;
         ++j;

@@ -53,6 +53,9 @@ private:
     void buildRoute(int a);
     // The candidates within the reach and the slack of the bus, in chain order, and where it stood.
     void listNearby();
+    // Whether the bus, a traffic car or a car made in this pass is nearer than 12 to `place`: the usual
+    // traffic's look, made once or twice a frame, over the dozen or so cars as they stand.
+    bool vehicleNear(glm::vec3 place) const;
     // The candidates' step along the chain, and how far the 60 and 70 above reach, at trafficScale().
     static int candidateStep();
     static float reach();
@@ -75,9 +78,10 @@ private:
     // hundreds of checkpoints along the city's roads, a handful are.
     std::vector<int> nearby;
     std::optional<glm::vec3> nearbyFrom;
-    std::vector<glm::vec3> found;  // the vehicles' places in a frame's pass, its storage kept
-    // The bus and the traffic, found in a frame's pass once needed; the cells as wide as the widest look:
-    // 12 along a lane and 3 across.
+    std::vector<glm::vec3> madeThisPass;  // the usual traffic's cars made in a frame's pass
+    // With more traffic, the bus and the traffic, found in a frame's pass once needed (`found`, its
+    // storage kept), sorted by cells as wide as the widest look: 12 along a lane and 3 across.
+    std::vector<glm::vec3> found;
     VehicleCells vehicles{13.0f};
     [[maybe_unused]] int totalLength = 0;         // no operation uses it
     [[maybe_unused]] int PreviousCar_Index = 0;   // no operation uses it

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -272,6 +273,28 @@ TEST_F(SpawnerTest, OnlyCheckpointsNearerThanSixtyReceiveCars) {
         frames(30);
         EXPECT_EQ(occupied(), c.made ? (std::vector<int>{12, 16}) : std::vector<int>{});
         EXPECT_EQ(spawner->Instantiated_Cars.size(), c.made ? 2u : 0u) << "no car is made to go again unseen";
+        spawner->gameObject().setActive(false);
+    }
+}
+
+// A car made in a frame's pass keeps the next candidate free while it stands within 12 of its place (at
+// either scale, the two in one lane), as a car that was there before does.
+TEST_F(SpawnerTest, ACarMadeInAPassKeepsACandidateNearItFree) {
+    struct Case {
+        int scale;
+        float apart;  // checkpoint 16 from checkpoint 12, along the lane
+        bool sixteenMade;
+    };
+    for (Case c : {Case{1, 5.0f, false}, Case{1, 13.0f, true}, Case{4, 5.0f, false}, Case{4, 13.0f, true}}) {
+        SCOPED_TRACE(std::to_string(c.scale) + "x, " + std::to_string(c.apart) + " apart");
+        Car_Instantiate::trafficScale() = c.scale;
+        path(17);
+        checkpoint(12).transform().setPosition({20.0f, 0.0f, 0.0f});
+        checkpoint(16).transform().setPosition({20.0f, 0.0f, c.apart});
+        frames(1);
+        const std::vector<int> made = occupied();
+        EXPECT_NE(std::find(made.begin(), made.end(), 12), made.end());
+        EXPECT_EQ(std::find(made.begin(), made.end(), 16) != made.end(), c.sixteenMade);
         spawner->gameObject().setActive(false);
     }
 }
