@@ -32,7 +32,7 @@ glm::vec3 worldScale(const Transform& t) {
 
 // Where a body's centre of mass is in the world. Most bodies have it at their origin: turning a zero
 // offset gives nothing to add.
-glm::vec3 massCentre(glm::vec3 position, glm::quat rotation, glm::vec3 centerOfMass) {
+inline glm::vec3 massCentre(glm::vec3 position, glm::quat rotation, glm::vec3 centerOfMass) {
     return centerOfMass == glm::vec3(0.0f) ? position : position + rotation * centerOfMass;
 }
 
