@@ -47,7 +47,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     } else {
         engine_->roots_.push_back(std::move(self));
     }
-    transform_.markStale();
+    transform_.markStale(Transform::kAllStale);
     if (keepWorldPose) transform_.setPositionAndRotation(pos, rot);
     bool now = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : !isTemplate_);
     if (now != activeInHierarchy_) engine_->propagateActive(*this, now);

@@ -14,15 +14,10 @@ const Transform* parentOf(const Transform& t) {
 }  // namespace
 
 void Transform::refresh() const {
-    if (const Transform* p = parentOf(*this)) {
-        const World& parent = p->world();
-        world_.position = p->transformPoint(localPosition_);
-        world_.rotation = parent.rotation * localRotation_;
-    } else {
-        world_.position = localPosition_;
-        world_.rotation = localRotation_;
-    }
-    world_.stale = false;
+    const Transform* p = parentOf(*this);
+    if (world_.stale & kPositionStale) world_.position = p ? p->transformPoint(localPosition_) : localPosition_;
+    if (world_.stale & kRotationStale) world_.rotation = p ? p->world().rotation * localRotation_ : localRotation_;
+    world_.stale &= kMatrixStale;
 }
 
 void Transform::refreshMatrix() const {
@@ -30,15 +25,15 @@ void Transform::refreshMatrix() const {
                       glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* p = parentOf(*this);
     world_.toWorld = p ? p->localToWorld() * local : local;
-    world_.matrixStale = false;
+    world_.stale &= ~kMatrixStale;
 }
 
-void Transform::markStale() {
-    world_.stale = world_.matrixStale = true;
+void Transform::markStale(uint8_t parts) {
+    world_.stale |= parts;
     const GameObject& o = *owner_;
     for (size_t i = 0, n = o.childCount(); i < n; ++i) {
         Transform& t = o.child(i).transform();
-        if (!t.world_.stale || !t.world_.matrixStale) t.markStale();
+        if (t.world_.stale != kAllStale) t.markStale(kAllStale);
     }
 }
 
@@ -53,8 +48,12 @@ void Transform::setRotation(glm::quat world) {
 }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat rotation) {
-    setPosition(world);
-    setRotation(rotation);
+    // As setPosition() then setRotation(), with one walk down the children: neither reads what the other
+    // changes.
+    const Transform* p = parentOf(*this);
+    localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * rotation : rotation);
+    markStale(kAllStale);
 }
 
 float Transform::yaw() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -26,15 +28,15 @@ public:
     glm::vec3 localScale() const { return localScale_; }
     void setLocalPosition(glm::vec3 p) {
         localPosition_ = p;
-        markStale();
+        markStale(kAllStale);
     }
     void setLocalRotation(glm::quat r) {
         localRotation_ = glm::normalize(r);
-        markStale();
+        markStale(uint8_t(kAllStale & ~kPositionStale));
     }
     void setLocalScale(glm::vec3 s) {
         localScale_ = s;
-        markStale();
+        markStale(kAllStale);
     }
 
     glm::vec3 position() const { return world().position; }
@@ -52,7 +54,7 @@ public:
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
     glm::mat4 localToWorld() const {
-        if (world_.matrixStale) refreshMatrix();
+        if (world_.stale & kMatrixStale) refreshMatrix();
         return world_.toWorld;
     }
 
@@ -72,21 +74,25 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // What of the kept world pose must be worked out again. The matrix (toWorld) apart, as only drawing
+    // and a few others read it: it is made when read. The position apart from the rotation, as an
+    // object that only turns keeps its position (that depends on its parents and its local position
+    // alone): a spinning pickup does not walk up its parents every frame.
+    enum : uint8_t { kPositionStale = 1, kRotationStale = 2, kMatrixStale = 4, kAllStale = 7 };
     struct World {
         glm::mat4 toWorld{1.0f};
         glm::vec3 position{0.0f};
         glm::quat rotation{1, 0, 0, 0};
-        bool stale = true;        // position and rotation
-        bool matrixStale = true;  // toWorld: only drawing and a few others read it, so it is made when read
+        uint8_t stale = kAllStale;
     };
     const World& world() const {
-        if (world_.stale) refresh();
+        if (world_.stale & (kPositionStale | kRotationStale)) refresh();
         return world_;
     }
     void refresh() const;
     void refreshMatrix() const;
-    // This object and its descendants must be worked out again.
-    void markStale();
+    // The `parts` of this object, and all of its descendants, must be worked out again.
+    void markStale(uint8_t parts);
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};

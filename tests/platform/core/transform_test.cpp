@@ -57,6 +57,16 @@ TEST_F(KeptWorldPose, EveryKindOfChangeReachesTheDescendantsReadBefore) {
         {"placing the middle in world axes", [&] { middle.transform().setPositionAndRotation({4, 4, 4}, Transform::fromEuler({0, 90, 0})); }},
         {"translating the leaf", [&] { leaf.transform().translate({0, 0, 2}); }},
         {"turning the leaf about the up axis", [&] { leaf.transform().rotateYaw(45); }},
+        // An object that only turns keeps its position, but not once it or a parent moves before it is read.
+        {"turning the middle in place", [&] { middle.transform().setLocalRotation(Transform::fromEuler({20, 0, 0})); }},
+        {"turning the leaf, then moving it", [&] {
+             leaf.transform().setLocalRotation(Transform::fromEuler({0, 0, 30}));
+             leaf.transform().setLocalPosition({2, 0, 1});
+         }},
+        {"turning the leaf, then moving the middle", [&] {
+             leaf.transform().setLocalRotation(Transform::fromEuler({5, 5, 0}));
+             middle.transform().setLocalPosition({0, 3, 4});
+         }},
         {"moving the middle under another root, keeping its pose", [&] { middle.setParent(&other); }},
         {"moving the middle under the root, keeping its local pose", [&] { middle.setParent(&root, false); }},
         {"making the leaf a root", [&] { leaf.setParent(nullptr); }},
