@@ -72,8 +72,7 @@ void Move::play(bool forward) {
         isreversed = reversedBefore;
         return;
     }
-    transform().setPosition(next);
-    transform().setRotation(segment.orientation(transition));
+    transform().setPositionAndRotation(next, segment.orientation(transition));
 }
 
 bool Move::busInTheWay(glm::vec3 from, glm::vec3 to) const {
