@@ -597,7 +597,7 @@ void PhysicsWorld::writeBack() {
             b.placedPosition = t.position();
             b.placedRotation = t.rotation();
         }
-        placeBodyTriggers(b);
+        if (!b.triggers.empty()) placeBodyTriggers(b);  // few bodies carry any
     }
 }
 
