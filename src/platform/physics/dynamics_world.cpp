@@ -109,12 +109,10 @@ bool DynamicsWorld::compoundBounds(const btCollisionObject& object, Turned& kept
     if (kept.object != &object || kept.proxy != object.getBroadphaseHandle()->m_uniqueId || !sameBits(kept.basis, frame.getBasis()))
         turn(object, kept);
     const btVector3 centre = kept.centre + frame.getOrigin();
-    lo = centre - kept.reach;
-    hi = centre + kept.reach;
-    // btCollisionWorld::updateSingleAabb's room for contacts.
+    // With btCollisionWorld::updateSingleAabb's room for contacts.
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    lo -= threshold;
-    hi += threshold;
+    lo = (centre - kept.reach) - threshold;
+    hi = (centre + kept.reach) + threshold;
     return true;
 }
 
