@@ -19,10 +19,6 @@ void Component::setEnabled(bool enabled) {
     if (owner_ && awakened_) engine().componentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending_ && !owner_->destroyPending();
-}
-
 void Component::invoke(std::function<void()> fn, float delay) {
     engine().scheduler().invoke(*this, std::move(fn), engine().clock().time(), delay);
 }

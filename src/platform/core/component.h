@@ -30,7 +30,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Defined in game_object.h, inline: the engine asks it of every component on its lists every frame.
+    inline bool isActiveAndEnabled() const;
 
     virtual const ComponentType& type() const = 0;
     std::string_view typeName() const { return type().name; }

@@ -134,4 +134,8 @@ private:
     Transform transform_{*this};
 };
 
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending_ && !owner_->destroyPending();
+}
+
 }  // namespace kerb
