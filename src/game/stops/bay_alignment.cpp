@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/session_state.h"
 #include "platform/physics/collider.h"
 
 namespace kerb::game {
@@ -36,7 +37,20 @@ struct Measured {
 };
 Measured lastMeasured;
 
+// The open bay as the last frame it was asked for found it, kept in the engine's session.
+struct OpenBay {
+    long frame = -1;
+    Handle<GameObject> bay;
+};
+
 }  // namespace
+
+GameObject* BayAlignment::openBayThisFrame(const Engine& engine) {
+    OpenBay& open = currentSession().get<OpenBay>();
+    const long frame = engine.clock().frameCount();
+    if (open.frame != frame) open = {frame, Handle<GameObject>(engine.findWithTag("ParkingObj"))};
+    return open.bay.get();
+}
 
 float BayAlignment::offset() const { return std::hypot(along, across); }
 

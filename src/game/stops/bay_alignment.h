@@ -24,6 +24,10 @@ struct BayAlignment {
     // measure, worked out once a frame of `engine` for a bus and a bay: the parking guide, the docking
     // beep and the stop's score all ask in the late pass, when nothing moves the bus or the bay any more.
     static bool measureThisFrame(const Engine& engine, const GameObject& bus, const GameObject& bay, BayAlignment& out);
+
+    // The open stop's bay (the first active object tagged "ParkingObj"), found once a frame of `engine`
+    // for the same three, which ask in the late pass, when no bay opens or closes any more.
+    static GameObject* openBayThisFrame(const Engine& engine);
 };
 
 }  // namespace kerb::game

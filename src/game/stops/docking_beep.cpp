@@ -51,7 +51,7 @@ void DockingBeep::quiet() {
 
 void DockingBeep::lateUpdate() {
     AudioSource* s = sound.get();
-    GameObject* bay = engine().findWithTag("ParkingObj");
+    GameObject* bay = BayAlignment::openBayThisFrame(engine());
     GameObject* bus = G_manager::car().get();
     const ParkingGuide* guide = gameObject().getComponent<ParkingGuide>();
     BayAlignment a;

@@ -73,7 +73,7 @@ float ParkingGuide::markerScale(float distance) const {
 }
 
 void ParkingGuide::lateUpdate() {
-    GameObject* bay = engine().findWithTag("ParkingObj");
+    GameObject* bay = BayAlignment::openBayThisFrame(engine());
     GameObject* bus = G_manager::car().get();
     BayAlignment a;
     bool measured = bay && bus && BayAlignment::measureThisFrame(engine(), *bus, *bay, a);

@@ -141,7 +141,7 @@ void StopScore::lateUpdate() {
 
     const Rigidbody* body = bus->getComponent<Rigidbody>();
     bool frozen = body && body->isFrozen();
-    if (GameObject* bay = engine().findWithTag("ParkingObj"); bay && bay != bay_.get()) {
+    if (GameObject* bay = BayAlignment::openBayThisFrame(engine()); bay && bay != bay_.get()) {
         bay_ = bay;  // a new stop is open: its approach starts
         arrived_ = false;
         approachTime_ = 0.0f;
