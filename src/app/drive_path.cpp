@@ -34,14 +34,6 @@ glm::vec3 DrivePath::pointAt(float s) const {
     return pointOn(segmentAt(s), s);
 }
 
-glm::vec3 DrivePath::pointOn(size_t i, float s) const {
-    float span = lengths_[i + 1] - lengths_[i];
-    float t = (s - lengths_[i]) / span;  // below 0 or above 1 beyond the ends: the straight extension
-    if (i > 0) t = std::max(t, 0.0f);
-    if (i + 2 < points_.size()) t = std::min(t, 1.0f);
-    return points_[i] + (points_[i + 1] - points_[i]) * t;
-}
-
 glm::vec3 DrivePath::directionAt(float s) const {
     if (empty()) return {0.0f, 0.0f, 1.0f};
     size_t i = segmentAt(s);
@@ -73,20 +65,6 @@ float DrivePath::project(glm::vec3 p, float from, float behind, float ahead) con
 }
 
 float DrivePath::offsetAt(glm::vec3 p, float s) const { return glm::length(flat(p - pointAt(s))); }
-
-size_t DrivePath::segmentAt(float s, size_t& from) const {
-    // Walked from the last answer: the places asked for move on a little each time.
-    size_t i = std::min(from, points_.size() - 2);
-    while (i + 2 < points_.size() && lengths_[i + 1] <= s) ++i;
-    while (i > 0 && lengths_[i] > s) --i;
-    return from = i;
-}
-
-glm::vec3 DrivePath::pointAt(float s, size_t& from) const {
-    if (points_.empty()) return glm::vec3(0.0f);
-    if (empty()) return points_.front();
-    return pointOn(segmentAt(s, from), s);
-}
 
 float DrivePath::bend(glm::vec3 before, glm::vec3 at, glm::vec3 after, float chord) {
     glm::vec3 a = flat(at - before);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -49,11 +50,25 @@ public:
 
 private:
     size_t segmentAt(float s) const;
-    // The same, looked for from segment `from`, which is left at the answer.
-    size_t segmentAt(float s, size_t& from) const;
-    glm::vec3 pointAt(float s, size_t& from) const;
+    // The same, looked for from segment `from`, which is left at the answer. Inline, with pointOn() and
+    // pointAt(s, from), as the walk along the bends asks for three points at each of its steps.
+    size_t segmentAt(float s, size_t& from) const {
+        // Walked from the last answer: the places asked for move on a little each time.
+        size_t i = std::min(from, points_.size() - 2);
+        while (i + 2 < points_.size() && lengths_[i + 1] <= s) ++i;
+        while (i > 0 && lengths_[i] > s) --i;
+        return from = i;
+    }
+    // pointAt(s) on a path that is not empty().
+    glm::vec3 pointAt(float s, size_t& from) const { return pointOn(segmentAt(s, from), s); }
     // The point at `s` on (or on the extension of) segment i.
-    glm::vec3 pointOn(size_t i, float s) const;
+    glm::vec3 pointOn(size_t i, float s) const {
+        float span = lengths_[i + 1] - lengths_[i];
+        float t = (s - lengths_[i]) / span;  // below 0 or above 1 beyond the ends: the straight extension
+        if (i > 0) t = std::max(t, 0.0f);
+        if (i + 2 < points_.size()) t = std::min(t, 1.0f);
+        return points_[i] + (points_[i + 1] - points_[i]) * t;
+    }
     static float bend(glm::vec3 before, glm::vec3 at, glm::vec3 after, float chord);
 
     std::vector<glm::vec3> points_;
