@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
@@ -44,9 +45,14 @@ void MApRadar::DrawRadarDots() {
     // level lie farther apart than the panel shows, and the next one must not vanish off its edge.
     const UiRect* panel = gameObject().getComponent<UiRect>();
     const float rim = panel ? std::min(panel->size.x, panel->size.y) * 0.5f : INFINITY;
-    // The dots are the panel's children: their places are turned into its axes with one matrix made
-    // here, not by a walk up the interface's parents for every dot.
-    const glm::mat4 toPanel = glm::inverse(transform().localToWorld());
+    // The dots are the panel's children: their places are turned into its axes with one matrix, not by
+    // a walk up the interface's parents for every dot; the panel stays where it is, so the matrix is
+    // inverted again only once it has moved.
+    if (const glm::mat4 toWorld = transform().localToWorld(); std::memcmp(&toWorld, &panelToWorld, sizeof toWorld) != 0) {
+        panelToWorld = toWorld;
+        worldToPanel = glm::inverse(toWorld);
+    }
+    const glm::mat4& toPanel = worldToPanel;
     std::vector<RadarObject>& entries = radarobjects();
     for (size_t i = 0; i < entries.size();) {
         RadarObject& entry = entries[i];

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "game/radar/radar_object.h"
 #include "game/session/game_session.h"
 #include "platform/core/behaviour.h"
@@ -32,6 +34,7 @@ public:
 
 private:
     float mapScale = 1.0f;  // interface units per world unit
+    glm::mat4 panelToWorld{0.0f}, worldToPanel{1.0f};  // the panel's matrix last seen, and its inverse
 };
 
 }  // namespace kerb::game
