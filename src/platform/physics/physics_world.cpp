@@ -355,29 +355,38 @@ void PhysicsWorld::rebuild(BodyEntry& b) {
 }
 
 void PhysicsWorld::readFields(BodyEntry& b, Rigidbody& rb) {
-    if (int layer = rb.gameObject().layer(); layer != b.layer && layer >= 0 && layer < LayerMatrix::kLayers) {
-        b.layer = layer;
-        b.body->setUserIndex2(layer);
-        world_->refreshBroadphaseProxy(b.body.get());
-        moversStale_ = true;
-    }
+    // Only compares, as nothing changes at most steps: whatever did is applied out of line.
+    if (int layer = rb.gameObject().layer(); layer != b.layer && layer >= 0 && layer < LayerMatrix::kLayers)
+        applyLayer(b, layer);
     if (rb.bodyType != b.requestedType || changed(rb.mass, b.mass) || rb.centerOfMass != b.centerOfMass) {
         rebuild(b);
         return;
     }
-    btRigidBody& body = *b.body;
-    if (changed(rb.drag, b.drag) || changed(rb.angularDrag, b.angularDrag)) {
-        b.drag = rb.drag;
-        b.angularDrag = rb.angularDrag;
-        body.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag)), 1.0f - std::exp(-std::max(0.0f, rb.angularDrag)));
-    }
-    if (rb.useGravity != b.useGravity) {
-        b.useGravity = rb.useGravity;
-        int flags = body.getFlags();
-        body.setFlags(rb.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
-        body.setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
-    }
+    if (changed(rb.drag, b.drag) || changed(rb.angularDrag, b.angularDrag)) applyDrag(b);
+    if (rb.useGravity != b.useGravity) applyGravity(b);
     if (rb.constraints != b.constraints) applyConstraints(b);
+}
+
+void PhysicsWorld::applyLayer(BodyEntry& b, int layer) {
+    b.layer = layer;
+    b.body->setUserIndex2(layer);
+    world_->refreshBroadphaseProxy(b.body.get());
+    moversStale_ = true;
+}
+
+void PhysicsWorld::applyDrag(BodyEntry& b) {
+    const Rigidbody& rb = *b.rigidbody;
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+    b.body->setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag)), 1.0f - std::exp(-std::max(0.0f, rb.angularDrag)));
+}
+
+void PhysicsWorld::applyGravity(BodyEntry& b) {
+    btRigidBody& body = *b.body;
+    b.useGravity = b.rigidbody->useGravity;
+    int flags = body.getFlags();
+    body.setFlags(b.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::applyConstraints(BodyEntry& b) {

@@ -136,6 +136,9 @@ private:
     void addOwnObject(ColliderEntry& entry);
     void removeOwnObject(ColliderEntry& entry);
     void readFields(BodyEntry& body, Rigidbody& rigidbody);
+    void applyLayer(BodyEntry& body, int layer);
+    void applyDrag(BodyEntry& body);
+    void applyGravity(BodyEntry& body);
     void applyConstraints(BodyEntry& body);
     int layerOf(const GameObject& object) const;
 
