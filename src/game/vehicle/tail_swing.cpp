@@ -86,15 +86,19 @@ std::array<std::vector<glm::vec3>, 2> TailSwing::edges(const Outline& outline, f
 
 void TailSwing::edgesInto(const Outline& outline, float steer, float length, int segments,
                           std::array<std::vector<glm::vec3>, 2>& out) {
+    edgesInto(std::span(&outline, 1), steer, length, segments, std::span(&out, 1));
+}
+
+void TailSwing::edgesInto(std::span<const Outline> outlines, float steer, float length, int segments,
+                          std::span<std::array<std::vector<glm::vec3>, 2>> out) {
+    const Outline& axles = outlines.front();
     const float side = steer >= 0.0f ? 1.0f : -1.0f;
-    const glm::vec3 innerWheel{side * outline.halfTrack, 0.0f, outline.rearAxle};
-    const glm::vec3 outerCorner{-side * outline.halfWidth, 0.0f, outline.rearEnd};
-    const float wheelbase = outline.frontAxle - outline.rearAxle;
+    const float wheelbase = axles.frontAxle - axles.rearAxle;
     const float radius = std::fabs(wheelbase / std::tan(std::max(std::fabs(steer), 0.01f) * kDegrees));
     length = std::min(length, kWidestSweep * radius);
-    // Both edges turn by the same angle at each step along: it is worked out once for the two.
-    const Turn turn = turnOf(outline, steer);
-    out[0].clear(), out[1].clear();
+    // All the edges turn by the same angle at each step along: it is worked out once for them all.
+    const Turn turn = turnOf(axles, steer);
+    for (auto& pair : out) pair[0].clear(), pair[1].clear();
     for (int i = 0; i <= segments; ++i) {
         const float along = length * float(i) / float(std::max(segments, 1));
         float c = 1.0f, s = 0.0f;
@@ -102,8 +106,13 @@ void TailSwing::edgesInto(const Outline& outline, float steer, float length, int
             const float angle = along / turn.radius;
             c = std::cos(angle), s = std::sin(angle);
         }
-        out[0].push_back(sweptOn(outline, turn, c, s, innerWheel, along));
-        out[1].push_back(sweptOn(outline, turn, c, s, outerCorner, along));
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            const Outline& o = outlines[k];
+            const glm::vec3 innerWheel{side * o.halfTrack, 0.0f, o.rearAxle};
+            const glm::vec3 outerCorner{-side * o.halfWidth, 0.0f, o.rearEnd};
+            out[k][0].push_back(sweptOn(o, turn, c, s, innerWheel, along));
+            out[k][1].push_back(sweptOn(o, turn, c, s, outerCorner, along));
+        }
     }
 }
 
@@ -194,25 +203,27 @@ void TailSwing::lateUpdate() {
     // The band's edges, then the same paths pushed out by the clearance, away from the band: something
     // there is near. Kept between frames for their storage.
     auto& [inner, outer] = paths_[0];
-    edgesInto(outline, steer, sweepLength, segments, paths_[0]);
     Outline wide = outline;
     wide.halfTrack = std::max(0.0f, outline.halfTrack - clearance);
     wide.halfWidth = outline.halfWidth + clearance;
     wide.rearEnd = outline.rearEnd - clearance;
-    edgesInto(wide, steer, sweepLength, segments, paths_[1]);
+    const std::array<Outline, 2> outlines{outline, wide};
+    edgesInto(outlines, steer, sweepLength, segments, paths_);
 
     PhysicsWorld* physics = engine().system<PhysicsWorld>();
     const uint32_t mask = physics ? physics->layerMatrix().mask(bus->layer()) : 0u;
     // Where the rays look, in the world; one search of the world for the whole strip they lie in, then
     // each ray against what it found.
+    glm::vec3 low = world(inner.front(), kTailHeight), high = low;
     for (int k = 0; k < 4; ++k) {
         std::vector<glm::vec3>& out = rayPaths_[size_t(k)];
         out.clear();
-        for (glm::vec3 p : paths_[size_t(k / 2)][size_t(k % 2)]) out.push_back(world(p, kTailHeight));
+        for (glm::vec3 p : paths_[size_t(k / 2)][size_t(k % 2)]) {
+            const glm::vec3 w = world(p, kTailHeight);
+            out.push_back(w);
+            low = glm::min(low, w), high = glm::max(high, w);
+        }
     }
-    glm::vec3 low = rayPaths_[0][0], high = low;
-    for (const std::vector<glm::vec3>& path : rayPaths_)
-        for (glm::vec3 w : path) low = glm::min(low, w), high = glm::max(high, w);
     if (physics) physics->gather(low, high, mask, body, nearby_);
     auto meets = [&](int path, int i) {
         if (!physics) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -59,6 +60,10 @@ public:
     // The same into `out`, whose storage is kept.
     static void edgesInto(const Outline& outline, float steer, float length, int segments,
                           std::array<std::vector<glm::vec3>, 2>& out);
+    // The same for several outlines that share the first's axles, and so one turn, at once: a pair of
+    // edges each into `out`, whose storage is kept.
+    static void edgesInto(std::span<const Outline> outlines, float steer, float length, int segments,
+                          std::span<std::array<std::vector<glm::vec3>, 2>> out);
 
     bool on() const { return on_; }
     bool showing() const;

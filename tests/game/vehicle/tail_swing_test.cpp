@@ -75,14 +75,22 @@ TEST(TailSwingGeometry, TheOverhangSwingsOutAndTheInnerWheelCutsIn) {
 }
 
 // The edges, worked out with one angle for both at each step, are the points swept one by one, to the
-// bit, written into kept storage as into new.
+// bit, written into kept storage as into new; so are those of a wider outline on the same axles worked
+// out in the same pass.
 TEST(TailSwingGeometry, EdgesAreThePointsSweptOneByOne) {
     const TailSwing::Outline o = bus();
+    TailSwing::Outline wide = o;
+    wide.halfTrack -= 1.5f, wide.halfWidth += 1.5f, wide.rearEnd -= 1.5f;
+    const std::array<TailSwing::Outline, 2> both{o, wide};
     std::array<std::vector<glm::vec3>, 2> kept{std::vector<glm::vec3>(40, glm::vec3(9.0f)), {}};
+    std::array<std::array<std::vector<glm::vec3>, 2>, 2> keptBoth{kept, {}};
     for (float steer : {-41.0f, -6.0f, -0.002f, 0.0f, 3.5f, 27.0f}) {
         const auto edges = TailSwing::edges(o, steer, 14.0f, 14);
         TailSwing::edgesInto(o, steer, 14.0f, 14, kept);
         EXPECT_EQ(kept, edges) << steer;
+        TailSwing::edgesInto(both, steer, 14.0f, 14, keptBoth);
+        EXPECT_EQ(keptBoth[0], edges) << steer;
+        EXPECT_EQ(keptBoth[1], TailSwing::edges(wide, steer, 14.0f, 14)) << steer;
         const float side = steer >= 0.0f ? 1.0f : -1.0f;
         const float radius = std::fabs((o.frontAxle - o.rearAxle) / std::tan(std::max(std::fabs(steer), 0.01f) * 3.14159265f / 180.0f));
         const float length = std::min(14.0f, 100.0f * 3.14159265f / 180.0f * radius);
