@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "game_session.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/renderer.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
 
@@ -86,6 +88,27 @@ TEST_F(ParkingScore, ParkedBadlyThenWellTheCueTheCardAndTheStarsTellTheDifferenc
     EXPECT_EQ(second.contacts, 0);
     EXPECT_LT(second.speedKmh, 1.0f);
     EXPECT_EQ(text("/Canvas/ScoreCard/Stars"), "\u2605\u2605\u2605") << "the card shows the last stop";
+    EXPECT_EQ(engine().errorCount(), 0);
+}
+
+// The open bay's arrow shrinks and fades as the bus closes in, keeps its look while the bus stands, and
+// is whole again once the bus has gone.
+TEST_F(ParkingScore, TheBaysArrowFadesAsTheBusClosesInAndIsWholeOnceItHasGone) {
+    GameObject& bay = *engine().findWithTag("ParkingObj");
+    GameObject& arrow = *bay.findChild("Marker")->findChild("Arrow");
+    const game::ParkingGuide& guide = *engine().findPath("/Canvas")->getComponent<game::ParkingGuide>();
+    auto expectLook = [&](float scale, const char* where) {
+        EXPECT_FLOAT_EQ(arrow.transform().localScale().x, scale) << where;
+        const float alpha = scale < 1.0f ? std::clamp(scale * 1.2f - 0.1f, 0.2f, 1.0f) : 1.0f;
+        for (const Renderer* r : arrow.getComponentsInChildren<Renderer>()) EXPECT_FLOAT_EQ(r->color.a, alpha) << where;
+    };
+    for (float along : {2.2f, 60.0f, 12.0f}) {
+        game::BayAlignment a = park(along, 0.0f, 0.0f);
+        expectLook(guide.markerScale(a.offset()), "parked");
+        for (int k = 0; k < 5; ++k) engine().frame(kStep);
+        ASSERT_TRUE(game::BayAlignment::measure(bus(), bay, a));
+        expectLook(guide.markerScale(a.offset()), "standing");
+    }
     EXPECT_EQ(engine().errorCount(), 0);
 }
 

@@ -1,8 +1,8 @@
 #include "game/stops/parking_guide.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "game/level/g_manager.h"
 #include "game/session/strings.h"
@@ -22,9 +22,10 @@ namespace kerb::game {
 namespace {
 
 std::string metres(float v) {
+    // As "%.1f" prints it, without printf's parsing of its format every frame the cue shows.
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", double(std::abs(v)));
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, double(std::abs(v)), std::chars_format::fixed, 1);
+    return {text, written.ptr};
 }
 
 constexpr float kMarkerHeight = 5.0f;  // where the arrow floats above the bay, roughly
@@ -101,6 +102,11 @@ void ParkingGuide::fadeMarker(GameObject& bay, float distance) {
     GameObject* arrow = marker ? marker->findChild("Arrow") : nullptr;
     if (!arrow) return;
     float s = markerScale(distance);
+    // Far from the bay the arrow keeps its full size frame after frame, and so does a bus standing
+    // still near it: the arrow is left as it was faded.
+    if (fadedArrow_.get() == arrow && fadedScale_ == s && arrow->transform().localScale() == glm::vec3(s)) return;
+    fadedArrow_ = Handle<GameObject>(*arrow);
+    fadedScale_ = s;
     arrow->transform().setLocalScale(glm::vec3(s));
     for (Renderer* r : arrow->getComponentsInChildren<Renderer>()) {
         Color c = r->color;

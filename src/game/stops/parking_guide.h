@@ -56,6 +56,10 @@ public:
 private:
     void placeGauge(const GameObject& bay);
     void fadeMarker(GameObject& bay, float distance);
+
+    // The arrow as last faded and the scale it was given: its shapes are coloured here alone.
+    Handle<GameObject> fadedArrow_;
+    float fadedScale_ = 0.0f;
 };
 
 }  // namespace kerb::game
