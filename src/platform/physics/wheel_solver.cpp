@@ -18,12 +18,31 @@ struct WheelSolver::Row {
     float brakeLimit = 0.0f;
     float gravityAlong = 0.0f, gravityAcross = 0.0f;  // velocity the coming step's gravity adds
     float brake = 0.0f, side = 0.0f;                  // accumulated impulses
+    float sideLimit = 0.0f;  // the grip across that the drive and the brake leave, of the friction ellipse
+
+    void limitSide() {
+        float used = (drive + brake) / gripAlong;
+        sideLimit = gripAcross * std::sqrt(std::max(0.0f, 1.0f - used * used));
+    }
 };
 
 namespace {
 
 float along(const btRigidBody& body, const btVector3& arm, const btVector3& axis) {
     return body.getVelocityInLocalPoint(arm).dot(axis);
+}
+
+bool hasNegativeZero(const btVector3& v) {
+    return (v.x() == 0.0f && std::signbit(v.x())) || (v.y() == 0.0f && std::signbit(v.y())) ||
+           (v.z() == 0.0f && std::signbit(v.z()));
+}
+
+// Applies `change` of a row's impulse along `axis`. No change at all is an impulse of signed zeros,
+// which leaves every velocity as it is but for a -0 that it would turn +0: only then is it applied.
+void applyChange(btRigidBody& body, const btVector3& axis, float change, const btVector3& arm) {
+    if (change == 0.0f && !hasNegativeZero(body.getLinearVelocity()) && !hasNegativeZero(body.getAngularVelocity()))
+        return;
+    body.applyImpulse(axis * change, arm);
 }
 
 }  // namespace
@@ -59,6 +78,7 @@ void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& whee
         r.brakeLimit = std::max(0.0f, w.brakeTorque) / radius * step;
         r.gravityAlong = toBt(gravity).dot(r.along) * step;
         r.gravityAcross = toBt(gravity).dot(r.across) * step;
+        r.limitSide();
         rows.push_back(r);
     }
 
@@ -70,14 +90,14 @@ void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& whee
                 float lo = std::max(-r.brakeLimit, -r.gripAlong - r.drive);
                 float hi = std::min(r.brakeLimit, r.gripAlong - r.drive);
                 float next = std::clamp(r.brake + lambda, std::min(lo, 0.0f), std::max(hi, 0.0f));
-                body.applyImpulse(r.along * (next - r.brake), r.arm);
+                applyChange(body, r.along, next - r.brake, r.arm);
+                const bool braked = next != r.brake;
                 r.brake = next;
+                if (braked) r.limitSide();  // a zero of either sign leaves the limit as it is: it is squared
             }
-            float used = (r.drive + r.brake) / r.gripAlong;
-            float limit = r.gripAcross * std::sqrt(std::max(0.0f, 1.0f - used * used));
             float lambda = -(along(body, r.arm, r.across) + r.gravityAcross) * r.massAcross;
-            float next = std::clamp(r.side + lambda, -limit, limit);
-            body.applyImpulse(r.across * (next - r.side), r.arm);
+            float next = std::clamp(r.side + lambda, -r.sideLimit, r.sideLimit);
+            applyChange(body, r.across, next - r.side, r.arm);
             r.side = next;
         }
     }
