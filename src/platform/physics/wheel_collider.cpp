@@ -37,9 +37,9 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
 
 glm::vec3 WheelCollider::anchor() const { return transform().transformPoint(center); }
 
-glm::vec3 WheelCollider::suspensionUp() const {
+const Transform& WheelCollider::suspensionFrame() const {
     const Rigidbody* body = attachedRigidbody();
-    return body ? body->transform().up() : transform().up();
+    return body ? body->transform() : transform();
 }
 
 bool WheelCollider::groundHit(WheelHit& hit) const {
@@ -52,15 +52,17 @@ float WheelCollider::compression() const {
     return suspensionDistance > 0.0f ? std::clamp(travel_ / suspensionDistance, 0.0f, 1.0f) : 0.0f;
 }
 
-glm::vec3 WheelCollider::worldPosition() const {
+glm::vec3 WheelCollider::worldPosition() const { return positionOn(suspensionFrame()); }
+
+glm::quat WheelCollider::worldRotation() const { return rotationOn(suspensionFrame()); }
+
+glm::vec3 WheelCollider::positionOn(const Transform& frame) const {
     float drop = grounded_ ? hitDistance_ - radius : std::max(0.0f, suspensionDistance);
-    return anchor() - suspensionUp() * std::max(0.0f, drop);
+    return anchor() - frame.up() * std::max(0.0f, drop);
 }
 
-glm::quat WheelCollider::worldRotation() const {
-    const Rigidbody* body = attachedRigidbody();
-    glm::quat base = body ? body->transform().rotation() : transform().rotation();
-    return base * glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) *
+glm::quat WheelCollider::rotationOn(const Transform& frame) const {
+    return frame.rotation() * glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) *
            glm::angleAxis(glm::radians(spin_), glm::vec3(1, 0, 0));
 }
 

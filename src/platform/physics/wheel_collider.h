@@ -71,7 +71,11 @@ private:
     friend class PhysicsWorld;
     friend class WheelSet;
     glm::vec3 anchor() const;
-    glm::vec3 suspensionUp() const;
+    // The transform whose axes the suspension works along: the body's, or the wheel's own without one.
+    const Transform& suspensionFrame() const;
+    // worldPosition and worldRotation, given the suspensionFrame.
+    glm::vec3 positionOn(const Transform& frame) const;
+    glm::quat rotationOn(const Transform& frame) const;
 
     FreshOnCopy<PhysicsWorld::WheelEntry*> entry_;
     FreshOnCopy<PhysicsWorld*> world_;

@@ -143,8 +143,10 @@ void WheelSet::poseVisuals() {
     for (auto& e : wheels_) {
         WheelCollider* w = e->wheel.get();
         if (!w || !e->body) continue;
-        if (GameObject* visual = w->visual.get())
-            visual->transform().setPositionAndRotation(w->worldPosition(), w->worldRotation());
+        if (GameObject* visual = w->visual.get()) {
+            const Transform& frame = w->suspensionFrame();
+            visual->transform().setPositionAndRotation(w->positionOn(frame), w->rotationOn(frame));
+        }
     }
 }
 
