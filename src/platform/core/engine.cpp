@@ -389,12 +389,12 @@ void Engine::runList(std::vector<Component*>& list, const char* what, Fn call) {
 
 void Engine::frame(float unscaledStep) {
     int steps = clock_.beginFrame(unscaledStep);
-    for (auto& s : systems_) s->beginFrame();
+    for (EngineSystem* s : beginFrameHooked_) s->beginFrame();
     runStarts();
     for (int i = 0; i < steps; ++i) {
         clock_.setInFixedStep(true);
         runList(fixedUpdaters_, "physics step", [](Component& c) { c.fixedUpdate(); });
-        for (auto& s : systems_) s->physicsStep(FrameClock::kFixedStep);
+        for (EngineSystem* s : physicsStepHooked_) s->physicsStep(FrameClock::kFixedStep);
         clock_.setInFixedStep(false);
     }
     runStarts();
@@ -403,10 +403,10 @@ void Engine::frame(float unscaledStep) {
         guard(c, what, fn);
     });
     runList(lateUpdaters_, "late", [](Component& c) { c.lateUpdate(); });
-    for (auto& s : systems_) s->render();
-    for (auto& s : systems_) s->beforeDestruction();
+    for (EngineSystem* s : renderHooked_) s->render();
+    for (EngineSystem* s : beforeDestructionHooked_) s->beforeDestruction();
     flushDestroyed();
-    for (auto& s : systems_) s->endFrame();
+    for (EngineSystem* s : endFrameHooked_) s->endFrame();
     if (pendingScene_ >= 0 && --pendingFrames_ <= 0) {
         int index = std::exchange(pendingScene_, -1);
         switchScene(index);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -141,6 +143,20 @@ public:
     template <class S>
     S& addSystem(std::unique_ptr<S> system) {
         S& ref = *system;
+        // Each frame hook is called on the systems that have one of their own, in the order they were
+        // added. One of a class derived from S may have any, and a hook S declares private cannot be
+        // looked at: either way the system gets it.
+        const bool exactly = typeid(ref) == typeid(S);
+        auto join = [&](std::vector<EngineSystem*>& hooked, bool inherited) {
+            if (!exactly || !inherited) hooked.push_back(&ref);
+        };
+        using Plain = void (EngineSystem::*)();
+        using Stepping = void (EngineSystem::*)(float);
+        join(beginFrameHooked_, requires { requires std::is_same_v<decltype(&S::beginFrame), Plain>; });
+        join(physicsStepHooked_, requires { requires std::is_same_v<decltype(&S::physicsStep), Stepping>; });
+        join(renderHooked_, requires { requires std::is_same_v<decltype(&S::render), Plain>; });
+        join(beforeDestructionHooked_, requires { requires std::is_same_v<decltype(&S::beforeDestruction), Plain>; });
+        join(endFrameHooked_, requires { requires std::is_same_v<decltype(&S::endFrame), Plain>; });
         systems_.push_back(std::move(system));
         foundSystems_.clear();
         return ref;
@@ -210,6 +226,7 @@ private:
     Random random_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> beginFrameHooked_, physicsStepHooked_, renderHooked_, beforeDestructionHooked_, endFrameHooked_;
     struct FoundSystem {
         void* system = nullptr;
         bool known = false;
