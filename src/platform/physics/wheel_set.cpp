@@ -117,15 +117,17 @@ void WheelSet::step(PhysicsWorld::BodyEntry& b, float step) {
     }
     if (simulated) solver_->solve(*b.body, contacts, rb.useGravity ? world_.gravity() : glm::vec3(0.0f), step);
 
-    // Grounded wheels roll with the ground; wheels in the air spin up under the motor and down
+    // Grounded wheels roll with the ground, along their contact's steered forward (the grounded
+    // wheels' contacts are in the wheels' order); wheels in the air spin up under the motor and down
     // under the brake.
+    size_t contact = 0;
     for (PhysicsWorld::WheelEntry* e : b.wheels) {
         WheelCollider& w = *e->wheel;
         float radius = std::max(0.01f, w.radius);
         float omega = w.rpm_ * 2.0f * glm::pi<float>() / 60.0f;
-        if (w.grounded_ && simulated) {
-            glm::vec3 along = glm::angleAxis(glm::radians(w.steerAngle), up) * forward;
-            omega = glm::dot(rb.pointVelocity(w.hit_.point), along) / radius;
+        const WheelContact* ground = w.grounded_ ? &contacts[contact++] : nullptr;
+        if (ground && simulated) {
+            omega = glm::dot(rb.pointVelocity(w.hit_.point), ground->forward) / radius;
         } else if (!simulated) {
             omega = 0.0f;
         } else {
