@@ -56,7 +56,11 @@ void WheelSet::detach(PhysicsWorld::WheelEntry& e) {
 }
 
 void WheelSet::step(PhysicsWorld::BodyEntry& b, float step) {
-    if (b.wheels.empty()) return;
+    // Most bodies have no wheels: they are turned away before the wheels' work sets up its frame.
+    if (!b.wheels.empty()) stepWheels(b, step);
+}
+
+[[gnu::noinline]] void WheelSet::stepWheels(PhysicsWorld::BodyEntry& b, float step) {
     Rigidbody& rb = *b.rigidbody;
     const Transform& bodyTransform = rb.transform();
     glm::vec3 up = bodyTransform.up();

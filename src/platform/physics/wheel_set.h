@@ -32,6 +32,8 @@ public:
     void poseVisuals();
 
 private:
+    void stepWheels(PhysicsWorld::BodyEntry& body, float step);
+
     const PhysicsWorld& world_;
     std::vector<std::unique_ptr<PhysicsWorld::WheelEntry>> wheels_;  // in the order they were enabled
     // Kept between steps for their storage: what one body's suspension rays could meet, where they
