@@ -50,7 +50,10 @@ void applyChange(btRigidBody& body, const btVector3& axis, float change, const b
 WheelSolver::WheelSolver() = default;
 WheelSolver::~WheelSolver() = default;
 
-void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity, float step) {
+// Flattened: the compiler leaves the loop's impulses (Bullet's inline applyImpulse) out of line otherwise,
+// a call for each of a solve's forty or more. Without fused multiply-adds the sums come out the same.
+[[gnu::flatten]] void WheelSolver::solve(btRigidBody& body, const std::vector<WheelContact>& wheels, glm::vec3 gravity,
+                                          float step) {
     const btVector3 centre = body.getCenterOfMassPosition();
     std::vector<Row>& rows = rows_;
     rows.clear();
