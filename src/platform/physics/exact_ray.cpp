@@ -110,7 +110,10 @@ void ExactRay::offer(btCollisionObject& object) {
         needsBullet_ = true;
 }
 
-void ExactRay::offer(const btBroadphaseProxy& leaf) {
+// Flattened, as is hitShape: a leaf's bounds test and its shape's exact test are inlined (Bullet's
+// vector and transform helpers included), not calls for each leaf a ray reaches. Without fused
+// multiply-adds the sums come out the same.
+[[gnu::flatten]] void ExactRay::offer(const btBroadphaseProxy& leaf) {
     if (reaches(leaf)) offer(*static_cast<btCollisionObject*>(leaf.m_clientObject));
 }
 
@@ -150,7 +153,7 @@ bool ExactRay::exact(const btCollisionShape& shape) {
     }
 }
 
-void ExactRay::hitShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& frame,
+[[gnu::flatten]] void ExactRay::hitShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& frame,
                         int child) {
     if (shape.isCompound()) {
         const auto& compound = static_cast<const btCompoundShape&>(shape);
