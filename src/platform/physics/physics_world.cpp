@@ -641,9 +641,12 @@ const SortedBounds& PhysicsWorld::movers() const {
     return *movers_;
 }
 
-std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                           uint32_t layerMask, const BodyEntry* ignore,
-                                                           const Nearby* among) const {
+// Flattened: the grid's and the sorted bounds' walks and their callbacks are inlined into the ray, not
+// calls for each thing it passes. Without fused multiply-adds the sums come out the same.
+[[gnu::flatten]] std::optional<PhysicsWorld::Contact> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction,
+                                                                            float maxDistance, uint32_t layerMask,
+                                                                            const BodyEntry* ignore,
+                                                                            const Nearby* among) const {
     float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return std::nullopt;
     // Nothing gathered near: nothing to meet (most of the tail swing's rays, up in the air beside the bus).
