@@ -700,8 +700,9 @@ void PhysicsWorld::gather(glm::vec3 low, glm::vec3 high, uint32_t layerMask, con
     out.ignore_ = ignore;
 }
 
-void PhysicsWorld::gatherLeaves(glm::vec3 low, glm::vec3 high, uint32_t layerMask, const BodyEntry* ignore,
-                                Nearby& out) const {
+// Flattened, as castRay is: the box's walks of the grid and the sorted bounds are inlined.
+[[gnu::flatten]] void PhysicsWorld::gatherLeaves(glm::vec3 low, glm::vec3 high, uint32_t layerMask,
+                                                 const BodyEntry* ignore, Nearby& out) const {
     out.leaves_.clear();
     RayCallback filter(layerMask, ignore);
     auto keep = [&](btCollisionObject& object) {
