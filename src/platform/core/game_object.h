@@ -65,8 +65,9 @@ public:
 
     template <class T>
     T* getComponent() const {
+        const ComponentType* type = ownType<T>();
         for (const auto& c : components_)
-            if (T* t = as<T>(c.get()); t && !c->destroyPending_) return t;
+            if (T* t = as<T>(c.get(), type); t && !c->destroyPending_) return t;
         return nullptr;
     }
     // On this object or its descendants (active ones only unless includeInactive), depth first.
@@ -90,26 +91,32 @@ public:
 private:
     friend class Engine;
     friend class CopyPool;
-    // `c` (one of this object's components) as a T, or null. A component class with a type of its own is
-    // found by walking the bases of the type kept at attach() (a pointer comparison each), far cheaper
-    // than a dynamic_cast or even a call of type(); other classes (abstract bases such as Collider) fall
-    // back to the cast.
+    // Whether T has a type of its own: abstract bases such as Collider have none.
     template <class T>
-    static T* as(Component* c) {
-        if constexpr (requires { typename T::ComponentClass; }) {
-            if constexpr (std::is_same_v<typename T::ComponentClass, T>)
-                return c->type_->is(T::staticType()) ? static_cast<T*>(c) : nullptr;
-            else
-                return dynamic_cast<T*>(c);
-        } else {
+    static constexpr bool kOwnType = requires { requires std::is_same_v<typename T::ComponentClass, T>; };
+    // T's own type, or null without one. Asked once before a walk along components, not for each of them.
+    template <class T>
+    static const ComponentType* ownType() {
+        if constexpr (kOwnType<T>) return &T::staticType();
+        return nullptr;
+    }
+    // `c` (one of this object's components) as a T, or null; `type` is ownType<T>(). A component class
+    // with a type of its own is found by walking the bases of the type kept at attach() (a pointer
+    // comparison each), far cheaper than a dynamic_cast or even a call of type(); other classes fall back
+    // to the cast.
+    template <class T>
+    static T* as(Component* c, const ComponentType* type) {
+        if constexpr (kOwnType<T>)
+            return c->type_->is(*type) ? static_cast<T*>(c) : nullptr;
+        else
             return dynamic_cast<T*>(c);
-        }
     }
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
+        const ComponentType* type = ownType<T>();
         for (const auto& c : components_)
-            if (T* t = as<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (T* t = as<T>(c.get(), type); t && !c->destroyPending_) out.push_back(t);
         for (const auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
     void collectActive(std::vector<GameObject*>& out);
