@@ -72,6 +72,13 @@ TEST_F(ParkingScore, ParkedBadlyThenWellTheCueTheCardAndTheStarsTellTheDifferenc
     EXPECT_NE(cue.find("BACK"), std::string::npos) << cue;
     EXPECT_NE(cue.find("LEFT"), std::string::npos) << cue;
     EXPECT_NE(cue.find("STRAIGHTEN"), std::string::npos) << cue;
+    // Paused, the cue gives way to the pause panel; it is back on resuming.
+    g().Pause();
+    engine().frame(kStep);
+    EXPECT_FALSE(engine().findPath("/Canvas/ParkingCue")->activeSelf());
+    g().Resume();
+    engine().frame(kStep);
+    EXPECT_TRUE(engine().findPath("/Canvas/ParkingCue")->activeSelf());
     serveAndBoard();
 
     game::BayAlignment good = park(0.0f, 0.0f, 0.0f);

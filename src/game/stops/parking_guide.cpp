@@ -80,7 +80,12 @@ void ParkingGuide::lateUpdate() {
     bool measured = bay && bus && BayAlignment::measureThisFrame(engine(), *bus, *bay, a);
     const Rigidbody* body = bus ? bus->getComponent<Rigidbody>() : nullptr;
     bool near = measured && a.offset() <= nearDistance && !(body && body->isFrozen());
-    if (GameObject* panel = cuePanel.get()) panel->setActive(near);
+    // The cue belongs with the driving controls: while they are put away (paused, a result panel up) it
+    // would lie over the panel, so it waits.
+    const G_manager* level = G_manager::Instance().get();
+    const GameObject* controls = level ? level->gamePlay.get() : nullptr;
+    const bool driving = !controls || controls->activeInHierarchy();
+    if (GameObject* panel = cuePanel.get()) panel->setActive(near && driving);
     if (near)
         if (Text* t = cue.get()) t->text = cueText(a);
     if (measured) fadeMarker(*bay, a.offset());
